@@ -1,0 +1,409 @@
+// Unit JwwGaibu: the exchange with the host CAD program.
+//
+// The host writes the state of its drawing into a text file of records, starts the tool, and reads
+// the same file back as drawing commands. TJGdata reads every record kind of that file into typed
+// data, keeps the working attributes, an entity store and an output buffer, and writes the buffer
+// back. One exchange object serves one run of a tool.
+//
+// Arrays are std::vector paired with an explicit count, as the host's own tools keep them: only the
+// first count elements are valid, and the vector may be longer (it grows in steps of 1000).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace JwwGaibu {
+
+// ---- Exchange records -----------------------------------------------------------------------
+
+// One indicated point. sta says how the host marked it: 0 none, 1 "-", 2 "ln", 3 "ci", 4 "ch".
+struct TJwwIndPoint {
+  bool flg = false;
+  double x = 0.0;
+  double y = 0.0;
+  int32_t sta = 0;
+};
+
+// One entry of the order list: kind code and 0-based index in the array of that kind.
+struct TJwwEntNo {
+  int32_t yn = 0;
+  int32_t no = 0;
+};
+
+// The attributes every entity carries. Attr holds the marks "z1" ... "z5" as bits 1, 2, 4, 8, 16.
+struct TJwwEntAttr {
+  int32_t IPNo = 0;
+  int32_t LGrp = 0;
+  int32_t Lay = 0;
+  int32_t Col = 0;
+  int32_t Ltp = 0;
+  int32_t Wid = 0;
+  int32_t Attr = 0;
+};
+
+struct TJwwEntLine {
+  TJwwEntAttr att;
+  int32_t CrvNo = 0;  // polyline group, 0 for none
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+
+struct TJwwEntCircle {
+  TJwwEntAttr att;
+  double cx = 0.0, cy = 0.0, cr = 0.0;
+};
+
+struct TJwwEntArc {
+  TJwwEntAttr att;
+  double cx = 0.0, cy = 0.0, cr = 0.0, sa = 0.0, ea = 0.0, he = 0.0, ka = 0.0;
+};
+
+struct TJwwEntText {
+  TJwwEntAttr att;
+  int32_t no = 0;  // which text record key, 0 ... 9
+  int32_t cc = 0;  // the "cc" value, 0 ... 8
+  int32_t cn = 0;  // text kind, 0 ... 10
+  double mw = 0.0, mh = 0.0, md = 0.0;
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  std::u16string fo;  // font name
+  std::u16string st;  // the text
+};
+
+struct TJwwEntPnt {
+  TJwwEntAttr att;
+  double px = 0.0, py = 0.0;
+};
+
+struct TJwwEntMark {
+  TJwwEntAttr att;
+  double px = 0.0, py = 0.0, bai = 0.0, ang = 0.0;
+  int32_t cod = 0;
+};
+
+struct TJwwEntDim {
+  TJwwEntAttr att;
+  TJwwEntLine lin;
+  TJwwEntText txt;
+};
+
+struct TJwwEntBlk {
+  TJwwEntAttr att;
+  double px = 0.0, py = 0.0;
+  std::u16string nam;
+};
+
+struct TJwwEntSld2 {
+  TJwwEntAttr att;
+  int32_t Color = 0;  // RGB value
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+
+struct TJwwEntSld3 {
+  TJwwEntAttr att;
+  int32_t Color = 0;
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0;
+};
+
+struct TJwwEntSld4 {
+  TJwwEntAttr att;
+  int32_t Color = 0;
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, x3 = 0.0, y3 = 0.0, x4 = 0.0, y4 = 0.0;
+};
+
+struct TJwwEntSldC {
+  TJwwEntAttr att;
+  int32_t Color = 0;
+  double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0;
+  int32_t fl = 0;
+};
+
+struct TJwwEntSldD {
+  TJwwEntAttr att;
+  int32_t Color = 0;
+  double cx = 0.0, cy = 0.0, cr = 0.0, he = 0.0, ka = 0.0, sa = 0.0, da = 0.0, ri = 0.0;
+};
+
+// One segment of a polyline being built for output.
+struct TJwwPLine {
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+
+// The settings of one text kind.
+struct TJwwMojisyu {
+  double mw = 0.0, mh = 0.0, md = 0.0;
+  int32_t mc = 0;
+};
+
+// Kind codes of the order list.
+enum : int32_t {
+  kKindLine = 1,
+  kKindCircle = 2,
+  kKindArc = 3,
+  kKindText = 4,
+  kKindPoint = 5,
+  kKindMark = 6,
+  kKindDim = 7,
+  kKindBlock = 8,
+  kKindSolid2 = 9,
+  kKindSolid3 = 10,
+  kKindSolid4 = 11,
+  kKindSolidC = 12,
+  kKindSolidE = 13,
+  kKindSolidO = 14,
+  kKindSolidG = 15,
+};
+
+// ---- The exchange object --------------------------------------------------------------------
+
+class TJGdata {
+  // Tests look at the working attributes and write flags through this accessor.
+  friend struct TJGdataInspector;
+
+ private:
+  // Write flags: true means the next output command for the attribute writes its record whatever
+  // the value. While reading, the first six also mark "no record of this attribute read yet".
+  bool w_FlgLGrp = true;
+  bool w_FlgLay = true;
+  bool w_FlgCol = true;
+  bool w_FlgLtp = true;
+  bool w_FlgWid = true;
+  bool w_FlgMjs = true;
+  bool w_FlgMbs = true;
+  bool w_FlgFont = true;
+  bool w_FlgPCol = true;
+  bool w_FlgSCol = true;
+
+  // Working attributes, shared by the reader, the output commands and the entity store.
+  int32_t w_IPNo = 0;
+  int32_t w_LGrp = 0;
+  int32_t w_Lay = 0;
+  int32_t w_Col = 1;
+  int32_t w_Ltp = 1;
+  int32_t w_Wid = 0;
+  int32_t w_Mjs = 1;
+  double w_MjsW = 2.0;
+  double w_MjsH = 2.0;
+  double w_MjsD = 0.0;
+  int32_t w_MjsC = 1;
+  int32_t w_Mbs = 0;
+  std::u16string w_Font;
+  int32_t w_Attr = 0;
+  int32_t w_CrvNo = 0;
+  bool w_CrvFl = false;
+  bool w_DimFl = false;
+  int32_t w_PtCol = 1;
+  int32_t w_SlCol = 0;
+
+ public:
+  // ---- Data read from the exchange file ----
+  bool MojiCode = false;  // the file was read as UTF-8
+  double Jikukaku = 0.0;  // axis angle, degrees
+  std::u16string ZumenFile;
+  std::array<double, 16> LGrpScale{};
+  double ZumenXsize = 1189.0;
+  double ZumenYsize = 841.0;
+  std::array<TJwwMojisyu, 11> Mojisyu{};  // indexes 1 ... 10; element 0 is not used
+  std::array<int32_t, 356> RGB{};
+  bool Zusun = false;
+  double AreaX1 = 0.0, AreaY1 = 0.0, AreaX2 = 0.0, AreaY2 = 0.0;
+  int32_t CurLGrp = 0, CurLay = 0, CurCol = 1, CurLtp = 1, CurWid = 0, CurMjs = 1;
+  double CurMjsW = 2.0, CurMjsH = 2.0, CurMjsD = 0.0;
+  int32_t CurMjsC = 1;
+  std::u16string CurFont;
+  std::vector<TJwwIndPoint> IPoints;  // 100 elements, by point number 1 ... 99
+  int32_t IPointN = 0;
+  bool WidF = false;
+  std::vector<int32_t> LGrpStat;        // 16
+  std::vector<std::u16string> LGrpName;  // 16
+  std::vector<int32_t> LayStat;          // 256, index group * 16 + layer
+  std::vector<std::u16string> LayName;   // 256
+
+  // ---- The entity store ----
+  int32_t EntN = 0;
+  std::vector<TJwwEntNo> EntNo;
+  int32_t EntLineN = 0;
+  std::vector<TJwwEntLine> EntLine;
+  TJwwEntLine EntSunLine;  // the pending dimension line
+  int32_t EntCircN = 0;
+  std::vector<TJwwEntCircle> EntCirc;
+  int32_t EntArcN = 0;
+  std::vector<TJwwEntArc> EntArc;
+  int32_t EntTextN = 0;
+  std::vector<TJwwEntText> EntText;
+  int32_t EntPntN = 0;
+  std::vector<TJwwEntPnt> EntPnt;
+  int32_t EntMarkN = 0;
+  std::vector<TJwwEntMark> EntMark;
+  int32_t EntDimN = 0;
+  std::vector<TJwwEntDim> EntDim;
+  int32_t EntBlkN = 0;
+  std::vector<TJwwEntBlk> EntBlk;
+  int32_t EntSld2N = 0;
+  std::vector<TJwwEntSld2> EntSld2;
+  int32_t EntSld3N = 0;
+  std::vector<TJwwEntSld3> EntSld3;
+  int32_t EntSld4N = 0;
+  std::vector<TJwwEntSld4> EntSld4;
+  int32_t EntSldCN = 0;
+  std::vector<TJwwEntSldC> EntSldC;
+  int32_t EntSldEN = 0;
+  std::vector<TJwwEntSldC> EntSldE;
+  int32_t EntSldON = 0;
+  std::vector<TJwwEntSldD> EntSldO;
+  int32_t EntSldGN = 0;
+  std::vector<TJwwEntSldD> EntSldG;
+
+  // ---- Output state ----
+  int32_t t_MemN = 0;
+  std::vector<std::u16string> t_Mem;  // the output buffer, one record per element
+  int32_t t_PLineN = 0;
+  std::vector<TJwwPLine> t_PLine;  // the polyline being built; length always t_PLineN
+  int32_t aCol = 0;                // RGB value of the colour last set by A_Col, A_Mjs, A_PCol
+  int32_t aSCol = 0;               // RGB value of the working solid colour
+
+  // ---- Life cycle and frame ----
+  TJGdata();           // Create: builds the object and runs DataInit
+  virtual ~TJGdata();  // Destroy: DataFree
+  TJGdata(const TJGdata&) = delete;
+  TJGdata& operator=(const TJGdata&) = delete;
+
+  void DataInit();
+  void DataFree();
+  void StopJwwGaibu();
+  bool OpenTempFile(const std::u16string& fn);
+  bool SaveTempFile(const std::u16string& fn);
+  static void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
+  void S_Init();
+  void SendMem(std::u16string s);
+  void S_Comment(std::u16string_view s);
+
+  // ---- Attribute commands (change-tracked records) ----
+  void S_LGrp(int32_t lgrp);
+  void S_Lay(int32_t lay);
+  void S_Col(int32_t col, int32_t mode);
+  void S_Ltp(int32_t ltp, int32_t mode);
+  void S_Wid(int32_t wid);
+  void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
+  void S_Mbs(int32_t mbs);
+  void S_Font(std::u16string_view fnt);
+  void S_PCol(int32_t col, int32_t mode);
+  void S_SCol(int32_t col);
+  void S_SColRGB(int32_t r, int32_t g, int32_t b);
+  void S_Attr(int32_t att);
+  void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
+  void S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5);
+
+  // ---- Line, point, circle and arc commands ----
+  void S_Line(double x1, double y1, double x2, double y2);
+  void S_PLineStart();
+  void S_PLineEnd();
+  void S_PLine();
+  void S_PLineReset();
+  void S_PLineSet(double px1, double py1, double px2, double py2);
+  void S_Ten(double x, double y);
+  void S_Mark(double x, double y, double bai, double ang, int32_t cod);
+  void S_Circle(double x, double y, double r);
+  void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+  void S_Area();
+
+  // ---- Text, dimension and solid commands ----
+  void S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
+  void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+             double ty2, std::u16string_view m);
+  void S_Solid2(double x1, double y1, double x2, double y2);
+  void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+  void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                double y4);
+  void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+                int32_t cod);
+  void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+                int32_t cod);
+  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+
+  // ---- Entity store: attribute setters ----
+  void A_LGrp(int32_t lgrp);
+  void A_Lay(int32_t lay);
+  void A_Col(int32_t col, int32_t mode);
+  void A_Ltp(int32_t ltp, int32_t mode);
+  void A_Wid(int32_t wid);
+  void A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
+  void A_Mbs(int32_t mbs);
+  void A_Font(std::u16string_view fnt);
+  void A_PCol(int32_t col, int32_t mode);
+  void A_SCol(int32_t col);
+  void A_SColRGB(int32_t r, int32_t g, int32_t b);
+  void A_Attr(int32_t att);
+
+  // ---- Entity store: adders ----
+  void A_Line(double ax1, double ay1, double ax2, double ay2);
+  void A_Ten(double ax, double ay);
+  void A_Mark(double ax, double ay, double abai, double aang, int32_t acod);
+  void A_Circle(double ax, double ay, double ar);
+  void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+  void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am);
+  void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+             double ty2, std::u16string_view m);
+  void A_Solid2(double ax1, double ay1, double ax2, double ay2);
+  void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
+  void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
+                double ay4);
+  void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                int32_t acod);
+  void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                int32_t acod);
+  void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                double ari);
+  void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                double ari);
+
+  // ---- Replay of the entity store ----
+  void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                int32_t a8);
+  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                 int32_t a7, int32_t a8);
+
+ private:
+  void AddEntNo(int32_t yn, int32_t no);
+  TJwwEntAttr CurAttr() const;
+  void ParseLine(std::u16string_view s);
+  // The second half of ParseLine: acts on the tokens of one line (tokens[0] is the key).
+  void ParseRecord(const std::u16string_view* tokens, int32_t count);
+
+  int32_t ColCode(int32_t i) const;
+  int32_t LtpCode(int32_t i) const;
+  int32_t ColToRGB(int32_t code) const;
+
+  // Replay emitters, one per kind.
+  void PutLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
+  void PutPLine(int32_t pos, int32_t& g, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
+                int32_t wid);
+  void PutCircle(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
+  void PutArc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
+  void PutText(int32_t no, int32_t lgrp, int32_t lay, int32_t tcol, int32_t mbs);
+  void PutTen(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
+  void PutMark(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
+  void PutDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
+              int32_t tcol, int32_t mbs);
+  void PutSolid2(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb, int32_t wid);
+  void PutSolid3(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
+  void PutSolid4(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
+  void PutSolidC(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
+  void PutSolidD(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb, int32_t wid);
+  void PutSolidO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
+  void PutSolidG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
+};
+
+// The growth rule of the output buffer, the order list and every entity array: the count is
+// incremented first; when it then is 1 modulo 1000 the array's length becomes count + 999 (new
+// elements zero). std::vector::resize grows its capacity geometrically, so appending stays
+// amortised constant time although the length steps by 1000.
+template <typename T>
+inline void GrowFor(std::vector<T>& a, int32_t& count) {
+  ++count;
+  if (count % 1000 == 1) a.resize(static_cast<std::size_t>(count) + 999);
+}
+
+}  // namespace JwwGaibu

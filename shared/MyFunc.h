@@ -1,0 +1,101 @@
+// Unit MyFunc: the small free-standing routines that the line tool and the exchange library share.
+//
+// Texts are UTF-16 code units (std::u16string); every length and index counts code units and is
+// 0-based. Nothing here throws for bad input: conversions give 0, text routines clip their indexes,
+// file routines answer false.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace MyFunc {
+
+// ---- Numbers ---------------------------------------------------------------------------------
+
+// The value of an integer text: blanks (U+0020 only), an optional sign, then decimal digits or a
+// hexadecimal number after "$", "x", "X", "0x" or "0X", and nothing else. 0 for anything invalid,
+// also for a decimal value outside the 32-bit range. Hexadecimal takes up to 32 bits as a
+// two's-complement value ("$FFFFFFFF" is -1), and a "-" sign then negates it.
+int32_t ToInt(std::u16string_view s);
+
+// Decimal digits of i, "-" first when negative.
+std::u16string IntToText(int32_t i);
+
+// The correctly rounded double of a decimal text: blanks, an optional sign, digits with an
+// optional "." and fraction, an optional exponent. "." is the only decimal separator. 0 for any
+// invalid text and for a value beyond the range of double.
+double ToFloat(std::u16string_view s);
+
+// The general format with 15 significant digits: 18 correctly rounded digits, cut to 15 (rounding
+// up when the 16th is 5 or more), trailing zeros dropped; fixed notation for decimal exponents
+// -3 ... 15, scientific ("1.5E-5", "1E15") otherwise; "0", "INF", "-INF", "NAN" for the special
+// values. The decimal separator is always ".", whatever the user's regional settings, so that the
+// host and our own next run read the number back.
+std::u16string FloatToText(double x);
+
+// Appends the text of FloatToText(x) / IntToText(i) to out (no allocation when out has room).
+void AppendFloatText(std::u16string& out, double x);
+void AppendIntText(std::u16string& out, int32_t i);
+
+// ---- Texts -----------------------------------------------------------------------------------
+
+int32_t TextLen(std::u16string_view s);
+// The unit at index i as a one-unit text; the caller keeps 0 <= i < TextLen(s).
+std::u16string CharAt(std::u16string_view s, int32_t i);
+// Index of the first occurrence of sub in s, or -1 (also when either is empty). Note the order:
+// the text to find comes first.
+int32_t FindIn(std::u16string_view sub, std::u16string_view s);
+// The units of s from index i on (i < 0 counts as 0).
+std::u16string TextFrom(std::u16string_view s, int32_t i);
+// At most n units of s from index i (i < 0 counts as 0 without reducing n).
+std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n);
+// s without U+3000, U+0020 and every unit below U+0020.
+std::u16string StripBlanks(std::u16string_view s);
+// True when the one-unit text lies in U+0020 ... U+007E or U+FF61 ... U+FF9F.
+bool IsNarrowChar(std::u16string_view c);
+// 1 for a high surrogate, 2 for a low surrogate, 0 otherwise (also for the empty text).
+int32_t SurrogateKind(std::u16string_view c);
+
+// ---- Small utilities ---------------------------------------------------------------------------
+
+// True when a file (not a folder) exists at the path; false for the empty text.
+bool FileThere(std::u16string_view name);
+// Deletes the file; false for the empty text, an invalid path, or a deletion that fails.
+bool EraseFile(std::u16string_view name);
+// True when the Escape key is down at this moment. Without a keyboard (every build but Windows)
+// it is false, unless a test holds the key down through SetEscapeKeyStateForTesting.
+bool EscPressed();
+// Test seam: while a function is set, EscPressed asks it instead of the keyboard. nullptr restores
+// the real key state.
+using EscapeKeyProbe = bool (*)();
+void SetEscapeKeyStateForTesting(EscapeKeyProbe probe);
+// r + g * 256 + b * 65536 in 32-bit arithmetic, no range test.
+int32_t RGBValue(int32_t r, int32_t g, int32_t b);
+
+// ---- Plane geometry ----------------------------------------------------------------------------
+
+// Degrees to radians, from pi taken with 14 decimals (3.14159265358979 / 180), as the host does.
+inline constexpr double kDegToRad = 0.017453292519943277778;
+inline constexpr double kFullTurn = 6.28318530717958;
+
+// Rotates (x, y) about (cx, cy) by ang degrees, counter-clockwise for positive ang.
+void RotatePoint(double x, double y, double cx, double cy, double ang, double& ox, double& oy);
+// Direction of (dx, dy) in radians, in [0, kFullTurn); 0 for a vector shorter than 1e-14 in both
+// components and for an angle within 1e-10 of 0.
+double AngleRad(double dx, double dy);
+// AngleRad in degrees, in [0, 360).
+double AngleDeg(double dx, double dy);
+double Distance(double x1, double y1, double x2, double y2);
+// |a - b| <= 1e-10.
+bool SameVal(double a, double b);
+// Each coordinate on its own within 1e-10.
+bool SamePoint(double x1, double y1, double x2, double y2);
+
+// ---- UTF-8 helpers (command lines, paths and messages on platforms that speak UTF-8) -----------
+
+// Invalid UTF-8 becomes U+FFFD; a lone surrogate becomes U+FFFD on the way out.
+std::u16string Utf8ToUtf16(std::string_view s);
+std::string Utf16ToUtf8(std::u16string_view s);
+
+}  // namespace MyFunc

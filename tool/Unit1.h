@@ -1,0 +1,67 @@
+// Unit Unit1: the main form of the line tool — the run cycle, the settings file and the line modes.
+//
+// One start of the tool is one run. With parameters ("/R0" ... "/R9" and up to four values) it is a
+// line run: read the exchange file, write the attribute and line records, write the exchange file
+// back, save the settings, end. Without parameters it is a dialog run: the settings dialog (Windows
+// build) lets the user choose colour, line type and width and keep presets.
+//
+// The form holds no toolkit objects: a line run never creates a window, and the Windows dialog maps
+// its controls onto the fields below (see DialogModel.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JwwGaibu.h"
+
+namespace Unit1 {
+
+class TForm1 {
+ public:
+  // exePath: the full path of the running executable; params: the command-line parameters after it.
+  TForm1(std::u16string exePath, std::vector<std::u16string> params);
+  ~TForm1();
+
+  std::u16string AppPath;  // folder of the executable, ending in a path separator
+  std::u16string DatFile;  // the executable's path with the extension ".dat"
+  std::unique_ptr<JwwGaibu::TJGdata> JG;
+  double LastPx = 0.0;  // the last end point of the last line drawn
+  double LastPy = 0.0;
+  int32_t col = 0;   // colour as a dialog index
+  int32_t ltp = 0;   // line type as a dialog index
+  int32_t wid = -1;  // width; -1: the host's current width
+
+  // The preset list (the items of the dialog's list box), in list order.
+  std::vector<std::u16string> ListBox1;
+
+  // Normal-state window position in screen pixels, read from and written to the settings file.
+  // The dialog updates it before the form closes; a line run leaves it as read.
+  int32_t Left = 50;
+  int32_t Top = 50;
+
+  // The whole work of a run up to the point where the dialog would wait for the user: paths,
+  // settings file, exchange object, exchange file, and for a line run the line modes.
+  void FormShow();
+  // Writes the exchange file (line run only), frees the exchange object, writes the settings file.
+  void FormClose();
+  // Defaults, then the settings file if there is one.
+  void OpenDatFile();
+  // Replaces the settings file; on failure the previous one stays. Returns false on failure.
+  bool SaveDatFile();
+
+  bool IsLineRun() const { return !Params.empty(); }
+  // Parameter k (1-based; parameter 1 is the switch), or the empty text when it is not there.
+  std::u16string Param(std::size_t k) const;
+
+  const std::u16string& ExePath() const { return ExePath_; }
+
+ private:
+  void LineRun();
+
+  std::u16string ExePath_;
+  std::vector<std::u16string> Params;
+};
+
+}  // namespace Unit1

@@ -215,7 +215,7 @@ class TJGdata {
   std::vector<TJwwIndPoint> IPoints;  // 100 elements, by point number 1 ... 99
   int32_t IPointN = 0;
   bool WidF = false;
-  std::vector<int32_t> LGrpStat;        // 16
+  std::vector<int32_t> LGrpStat;         // 16
   std::vector<std::u16string> LGrpName;  // 16
   std::vector<int32_t> LayStat;          // 256, index group * 16 + layer
   std::vector<std::u16string> LayName;   // 256
@@ -362,8 +362,8 @@ class TJGdata {
   // ---- Replay of the entity store ----
   void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                 int32_t a8);
-  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                 int32_t a7, int32_t a8);
+  void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                 int32_t a8);
 
  private:
   void AddEntNo(int32_t yn, int32_t no);

@@ -1,1 +1,320 @@
+// Number and text routines of unit MyFunc.
+//
+// Numbers go through std::from_chars / std::to_chars: locale-free, exact and fast. Every number in
+// the exchange file and in the settings file is written and read here, so the host and our own next
+// run always agree on the text.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
 #include "MyFunc.h"
+
+namespace MyFunc {
+
+namespace {
+
+constexpr char16_t kBlank = u' ';
+
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
+
+int HexValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+void AppendAscii(std::u16string& out, const char* first, const char* last) {
+  const std::size_t n = static_cast<std::size_t>(last - first);
+  const std::size_t at = out.size();
+  out.resize(at + n);
+  for (std::size_t k = 0; k < n; ++k) out[at + k] = static_cast<unsigned char>(first[k]);
+}
+
+// Writes the FloatToText form of a finite, non-zero x into buf (at least 32 chars); returns the
+// end. The digits: 18 correctly rounded significant digits, cut to 15 with rounding up when the
+// 16th is 5 or more, then trailing zeros dropped.
+char* FormatFloat(char* buf, double x) {
+  char* p = buf;
+  if (std::signbit(x)) *p++ = '-';
+  const double ax = std::fabs(x);
+
+  // digits[0 .. n) and E such that |x| = 0.d1 d2 ... dn * 10^E.
+  char digits[24];
+  int n = 0;
+  int e10 = 0;
+
+  // Shortest round-trip digits first. When they are 15 or fewer they are also what the 18-digit
+  // rounding followed by the cut to 15 gives: x lies within half an ulp (less than 1.2 units of
+  // the 16th digit) of that short decimal, so the 16th digit of the 18-digit form is 0 or 1 when x
+  // lies above it and 8 or 9 when x lies below it, and the cut lands on the same 15 digits.
+  // Subnormals have fewer bits, their half ulp is wider, and they always take the long way.
+  char tmp[40];
+  auto r = std::to_chars(tmp, tmp + sizeof tmp, ax, std::chars_format::scientific);
+  // tmp holds d[.ddd]e[+-]XX
+  const char* q = tmp;
+  const char* end = r.ptr;
+  const char* epos = std::find(static_cast<const char*>(tmp), end, 'e');
+  for (; q < epos; ++q)
+    if (*q != '.') digits[n++] = *q;
+  std::from_chars(epos + (epos[1] == '+' ? 2 : 1), end, e10);
+
+  if (n > 15 || ax < std::numeric_limits<double>::min()) {
+    // 18 correctly rounded significant digits.
+    r = std::to_chars(tmp, tmp + sizeof tmp, ax, std::chars_format::scientific, 17);
+    end = r.ptr;
+    epos = std::find(static_cast<const char*>(tmp), end, 'e');
+    n = 0;
+    for (q = tmp; q < epos; ++q)
+      if (*q != '.') digits[n++] = *q;
+    std::from_chars(epos + (epos[1] == '+' ? 2 : 1), end, e10);
+    // Cut to 15, rounding up on the 16th digit.
+    const bool up = digits[15] >= '5';
+    n = 15;
+    if (up) {
+      int k = 14;
+      while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+      if (k >= 0) {
+        ++digits[k];
+      } else {
+        digits[0] = '1';
+        n = 1;
+        ++e10;
+      }
+    }
+  }
+  while (n > 1 && digits[n - 1] == '0') --n;
+
+  const int E = e10 + 1;  // |x| = 0.d1 d2 ... * 10^E
+  if (E >= -3 && E <= 15) {
+    if (E <= 0) {
+      *p++ = '0';
+      *p++ = '.';
+      for (int k = 0; k < -E; ++k) *p++ = '0';
+      std::memcpy(p, digits, static_cast<std::size_t>(n));
+      p += n;
+    } else {
+      for (int k = 0; k < E; ++k) *p++ = k < n ? digits[k] : '0';
+      if (n > E) {
+        *p++ = '.';
+        std::memcpy(p, digits + E, static_cast<std::size_t>(n - E));
+        p += n - E;
+      }
+    }
+  } else {
+    *p++ = digits[0];
+    if (n > 1) {
+      *p++ = '.';
+      std::memcpy(p, digits + 1, static_cast<std::size_t>(n - 1));
+      p += n - 1;
+    }
+    *p++ = 'E';
+    const int ex = E - 1;
+    p = std::to_chars(p, p + 8, ex).ptr;  // "-" only for a negative exponent, never "+"
+  }
+  return p;
+}
+
+}  // namespace
+
+// ---- Numbers ---------------------------------------------------------------------------------
+
+int32_t ToInt(std::u16string_view s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n && s[i] == kBlank) ++i;
+  bool negative = false;
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+    negative = s[i] == u'-';
+    ++i;
+  }
+  if (i >= n) return 0;
+
+  std::size_t hexStart = 0;
+  if (s[i] == u'$' || s[i] == u'x' || s[i] == u'X') {
+    hexStart = i + 1;
+  } else if (s[i] == u'0' && i + 1 < n && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+    hexStart = i + 2;
+  }
+
+  if (hexStart != 0) {
+    if (hexStart >= n) return 0;
+    uint64_t v = 0;
+    for (std::size_t k = hexStart; k < n; ++k) {
+      const int h = HexValue(s[k]);
+      if (h < 0) return 0;
+      v = v * 16 + static_cast<uint64_t>(h);
+      if (v > 0xFFFFFFFFull) return 0;
+    }
+    // The 32 bits are a two's-complement value; a "-" then negates it (wrapping like the host).
+    uint32_t u = static_cast<uint32_t>(v);
+    if (negative) u = 0u - u;
+    return static_cast<int32_t>(u);
+  }
+
+  uint64_t v = 0;
+  for (std::size_t k = i; k < n; ++k) {
+    if (!IsDigit(s[k])) return 0;
+    v = v * 10 + static_cast<uint64_t>(s[k] - u'0');
+    if (v > 2147483648ull) return 0;
+  }
+  if (negative) return static_cast<int32_t>(-static_cast<int64_t>(v));
+  if (v > 2147483647ull) return 0;
+  return static_cast<int32_t>(v);
+}
+
+std::u16string IntToText(int32_t i) {
+  std::u16string out;
+  AppendIntText(out, i);
+  return out;
+}
+
+void AppendIntText(std::u16string& out, int32_t i) {
+  char buf[16];
+  const auto r = std::to_chars(buf, buf + sizeof buf, i);
+  AppendAscii(out, buf, r.ptr);
+}
+
+double ToFloat(std::u16string_view s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n && s[i] == kBlank) ++i;
+  bool negative = false;
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+    negative = s[i] == u'-';
+    ++i;
+  }
+  if (i >= n) return 0.0;
+
+  // Check the grammar while copying the text into a narrow buffer for from_chars.
+  const std::size_t len = n - i;
+  char small[64];
+  std::string large;
+  char* buf = small;
+  if (len > sizeof small) {
+    large.resize(len);
+    buf = large.data();
+  }
+  std::size_t k = 0;
+  bool mantissaDigits = false;
+  std::size_t j = i;
+  for (; j < n && IsDigit(s[j]); ++j) {
+    buf[k++] = static_cast<char>(s[j]);
+    mantissaDigits = true;
+  }
+  if (j < n && s[j] == u'.') {
+    buf[k++] = '.';
+    for (++j; j < n && IsDigit(s[j]); ++j) {
+      buf[k++] = static_cast<char>(s[j]);
+      mantissaDigits = true;
+    }
+  }
+  if (j < n && (s[j] == u'e' || s[j] == u'E')) {
+    buf[k++] = 'e';
+    ++j;
+    if (j < n && (s[j] == u'+' || s[j] == u'-')) buf[k++] = static_cast<char>(s[j++]);
+    bool expDigits = false;
+    for (; j < n && IsDigit(s[j]); ++j) {
+      buf[k++] = static_cast<char>(s[j]);
+      expDigits = true;
+    }
+    if (!expDigits) return 0.0;
+  }
+  if (j != n) return 0.0;
+  // A valid text without mantissa digits ("." or ".e5") has the value 0.
+  if (!mantissaDigits) return 0.0;
+
+  double v = 0.0;
+  const auto r = std::from_chars(buf, buf + k, v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != buf + k) return 0.0;  // beyond the range of double
+  return negative ? -v : v;
+}
+
+std::u16string FloatToText(double x) {
+  std::u16string out;
+  AppendFloatText(out, x);
+  return out;
+}
+
+void AppendFloatText(std::u16string& out, double x) {
+  if (x == 0.0) {
+    out.push_back(u'0');
+    return;
+  }
+  if (std::isnan(x)) {
+    out.append(u"NAN");
+    return;
+  }
+  if (std::isinf(x)) {
+    out.append(x < 0 ? u"-INF" : u"INF");
+    return;
+  }
+  char buf[48];
+  char* end = FormatFloat(buf, x);
+  AppendAscii(out, buf, end);
+}
+
+// ---- Texts -----------------------------------------------------------------------------------
+
+int32_t TextLen(std::u16string_view s) {
+  return static_cast<int32_t>(s.size());
+}
+
+std::u16string CharAt(std::u16string_view s, int32_t i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= s.size()) return std::u16string();
+  return std::u16string(1, s[static_cast<std::size_t>(i)]);
+}
+
+int32_t FindIn(std::u16string_view sub, std::u16string_view s) {
+  if (sub.empty() || s.empty()) return -1;
+  const auto p = s.find(sub);
+  return p == std::u16string_view::npos ? -1 : static_cast<int32_t>(p);
+}
+
+std::u16string TextFrom(std::u16string_view s, int32_t i) {
+  if (i < 0) i = 0;
+  if (static_cast<std::size_t>(i) >= s.size()) return std::u16string();
+  return std::u16string(s.substr(static_cast<std::size_t>(i)));
+}
+
+std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n) {
+  if (i < 0) i = 0;
+  if (n <= 0 || static_cast<std::size_t>(i) >= s.size()) return std::u16string();
+  return std::u16string(s.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(n)));
+}
+
+std::u16string StripBlanks(std::u16string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (char16_t c : s)
+    if (c != u'\u3000' && c > u' ') out.push_back(c);
+  return out;
+}
+
+bool IsNarrowChar(std::u16string_view c) {
+  if (c.empty()) return false;
+  const char16_t u = c[0];
+  return (u >= 0x0020 && u <= 0x007E) || (u >= 0xFF61 && u <= 0xFF9F);
+}
+
+int32_t SurrogateKind(std::u16string_view c) {
+  if (c.empty()) return 0;
+  const char16_t u = c[0];
+  if (u >= 0xD800 && u <= 0xDBFF) return 1;
+  if (u >= 0xDC00 && u <= 0xDFFF) return 2;
+  return 0;
+}
+
+int32_t RGBValue(int32_t r, int32_t g, int32_t b) {
+  // 32-bit arithmetic without range tests; wrap instead of overflowing.
+  const uint32_t v = static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +
+                     static_cast<uint32_t>(b) * 65536u;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace MyFunc

@@ -6,8 +6,10 @@
 namespace JwwGaibu {
 
 struct TJGdataInspector {
-#define TOVRIN_FIELD(type, name) \
-  static type& name(TJGdata& d) { return d.name; }
+#define TOVRIN_FIELD(type, name)  \
+  static type& name(TJGdata& d) { \
+    return d.name;                \
+  }
   TOVRIN_FIELD(bool, w_FlgLGrp)
   TOVRIN_FIELD(bool, w_FlgLay)
   TOVRIN_FIELD(bool, w_FlgCol)
@@ -39,12 +41,24 @@ struct TJGdataInspector {
   TOVRIN_FIELD(int32_t, w_SlCol)
 #undef TOVRIN_FIELD
 
-  static void ParseLine(TJGdata& d, std::u16string_view s) { d.ParseLine(s); }
-  static void AddEntNo(TJGdata& d, int32_t yn, int32_t no) { d.AddEntNo(yn, no); }
-  static TJwwEntAttr CurAttr(const TJGdata& d) { return d.CurAttr(); }
-  static int32_t ColCode(const TJGdata& d, int32_t i) { return d.ColCode(i); }
-  static int32_t LtpCode(const TJGdata& d, int32_t i) { return d.LtpCode(i); }
-  static int32_t ColToRGB(const TJGdata& d, int32_t code) { return d.ColToRGB(code); }
+  static void ParseLine(TJGdata& d, std::u16string_view s) {
+    d.ParseLine(s);
+  }
+  static void AddEntNo(TJGdata& d, int32_t yn, int32_t no) {
+    d.AddEntNo(yn, no);
+  }
+  static TJwwEntAttr CurAttr(const TJGdata& d) {
+    return d.CurAttr();
+  }
+  static int32_t ColCode(const TJGdata& d, int32_t i) {
+    return d.ColCode(i);
+  }
+  static int32_t LtpCode(const TJGdata& d, int32_t i) {
+    return d.LtpCode(i);
+  }
+  static int32_t ColToRGB(const TJGdata& d, int32_t code) {
+    return d.ColToRGB(code);
+  }
 };
 
 }  // namespace JwwGaibu

@@ -1,1 +1,190 @@
+// The exchange object's life cycle, its output buffer and the frame of the exchange file: how the
+// file is read into the object and how the output buffer is written back.
+#include <algorithm>
+#include <utility>
+
 #include "JwwGaibu.h"
+#include "MyFunc.h"
+#include "TextFile.h"
+
+namespace JwwGaibu {
+
+namespace {
+
+// The host's default font.
+const char16_t kDefaultFont[] = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
+
+template <typename T>
+void Release(std::vector<T>& a) {
+  std::vector<T>().swap(a);
+}
+
+}  // namespace
+
+TJGdata::TJGdata() {
+  DataInit();
+}
+
+TJGdata::~TJGdata() {
+  DataFree();
+}
+
+void TJGdata::DataInit() {
+  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+
+  w_IPNo = w_LGrp = w_Lay = w_Wid = w_Mbs = w_Attr = w_CrvNo = w_SlCol = 0;
+  w_Col = w_Ltp = w_Mjs = w_MjsC = w_PtCol = 1;
+  w_MjsW = w_MjsH = 2.0;
+  w_MjsD = 0.0;
+  w_Font = kDefaultFont;
+  w_CrvFl = w_DimFl = false;
+
+  MojiCode = Zusun = WidF = false;
+  Jikukaku = AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;
+  ZumenFile.clear();
+  CurFont.clear();
+  LGrpScale.fill(1.0);
+  ZumenXsize = 1189.0;  // an A0 sheet in millimetres
+  ZumenYsize = 841.0;
+  Mojisyu[0] = TJwwMojisyu{};
+  for (int k = 1; k <= 10; ++k) Mojisyu[k] = TJwwMojisyu{3.0, 3.0, 0.0, 2};
+  CurLGrp = CurLay = CurWid = 0;
+  CurCol = CurLtp = CurMjs = CurMjsC = 1;
+  CurMjsW = CurMjsH = 2.0;
+  CurMjsD = 0.0;
+
+  LGrpStat.assign(16, 0);
+  LGrpName.assign(16, std::u16string());
+  LayStat.assign(256, 0);
+  LayName.assign(256, std::u16string());
+  IPoints.assign(100, TJwwIndPoint{});
+  IPointN = 0;
+
+  EntSunLine = TJwwEntLine{};
+  EntSunLine.att.Col = 1;
+  EntSunLine.att.Ltp = 1;
+  EntSunLine.x2 = 1.0;
+
+  EntN = 0;
+  Release(EntNo);
+  EntLineN = EntCircN = EntArcN = EntTextN = EntPntN = EntMarkN = EntDimN = EntBlkN = 0;
+  EntSld2N = EntSld3N = EntSld4N = EntSldCN = EntSldEN = EntSldON = EntSldGN = 0;
+  Release(EntLine);
+  Release(EntCirc);
+  Release(EntArc);
+  Release(EntText);
+  Release(EntPnt);
+  Release(EntMark);
+  Release(EntDim);
+  Release(EntBlk);
+  Release(EntSld2);
+  Release(EntSld3);
+  Release(EntSld4);
+  Release(EntSldC);
+  Release(EntSldE);
+  Release(EntSldO);
+  Release(EntSldG);
+
+  t_MemN = 0;
+  Release(t_Mem);
+  t_PLineN = 0;
+  Release(t_PLine);
+  aCol = aSCol = 0;
+}
+
+void TJGdata::DataFree() {
+  Release(LGrpStat);
+  Release(LGrpName);
+  Release(LayStat);
+  Release(LayName);
+  Release(IPoints);
+  Release(EntNo);
+  Release(EntLine);
+  Release(EntCirc);
+  Release(EntArc);
+  Release(EntText);
+  Release(EntPnt);
+  Release(EntMark);
+  Release(EntDim);
+  Release(EntBlk);
+  Release(EntSld2);
+  Release(EntSld3);
+  Release(EntSld4);
+  Release(EntSldC);
+  Release(EntSldE);
+  Release(EntSldO);
+  Release(EntSldG);
+  Release(t_Mem);
+  Release(t_PLine);
+}
+
+void TJGdata::StopJwwGaibu() {
+  t_MemN = 0;
+  Release(t_Mem);
+}
+
+void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) {
+  a1 = a2;
+}
+
+void TJGdata::S_Init() {
+  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  w_LGrp = w_Lay = w_Wid = w_Mbs = w_SlCol = 0;
+  w_Col = w_Ltp = w_Mjs = w_MjsC = w_PtCol = 1;
+  w_MjsW = w_MjsH = 2.0;
+  w_MjsD = 0.0;
+  w_Font = kDefaultFont;
+}
+
+void TJGdata::SendMem(std::u16string s) {
+  GrowFor(t_Mem, t_MemN);
+  t_Mem[static_cast<std::size_t>(t_MemN - 1)] = std::move(s);
+}
+
+void TJGdata::S_Comment(std::u16string_view s) {
+  std::u16string record = u"h#";
+  record.append(s);
+  SendMem(std::move(record));
+}
+
+void TJGdata::AddEntNo(int32_t yn, int32_t no) {
+  GrowFor(EntNo, EntN);
+  EntNo[static_cast<std::size_t>(EntN - 1)] = TJwwEntNo{yn, no};
+}
+
+TJwwEntAttr TJGdata::CurAttr() const {
+  return TJwwEntAttr{w_IPNo, w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid, w_Attr};
+}
+
+bool TJGdata::OpenTempFile(const std::u16string& fn) {
+  MojiCode = false;
+  if (!MyFunc::FileThere(fn)) return false;
+  MyFunc::TextEncoding encoding = MyFunc::TextEncoding::Ansi;
+  // The text layer reads the whole file before it hands over the first line, so a file that
+  // cannot be read changes nothing.
+  if (!MyFunc::ReadTextFileLines(fn, encoding,
+                                 [this](std::u16string_view line) { ParseLine(line); }))
+    return false;
+  MojiCode = encoding == MyFunc::TextEncoding::Utf8;
+  return true;
+}
+
+bool TJGdata::SaveTempFile(const std::u16string& fn) {
+  bool written;
+  if (t_MemN <= 0) {
+    written = MyFunc::WriteTextFile(fn, std::vector<std::u16string>{u"hq"}, MojiCode);
+  } else {
+    const std::size_t count = std::min(static_cast<std::size_t>(t_MemN), t_Mem.size());
+    written = MyFunc::WriteTextFile(fn, t_Mem, count, MojiCode);
+  }
+  if (!written) {
+    // The host must never read its own input back as drawing commands.
+    if (MyFunc::FileThere(fn)) MyFunc::EraseFile(fn);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace JwwGaibu

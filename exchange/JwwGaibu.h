@@ -160,6 +160,8 @@ enum : int32_t {
 class TJGdata {
   // Tests look at the working attributes and write flags through this accessor.
   friend struct TJGdataInspector;
+  // The record rows of the reader (exchange/ReaderRows.h).
+  friend struct TJGdataReader;
 
  private:
   // Write flags: true means the next output command for the attribute writes its record whatever
@@ -399,11 +401,15 @@ class TJGdata {
 // The growth rule of the output buffer, the order list and every entity array: the count is
 // incremented first; when it then is 1 modulo 1000 the array's length becomes count + 999 (new
 // elements zero). std::vector::resize grows its capacity geometrically, so appending stays
-// amortised constant time although the length steps by 1000.
+// amortised constant time although the length steps by 1000. count must not be negative.
 template <typename T>
 inline void GrowFor(std::vector<T>& a, int32_t& count) {
   ++count;
-  if (count % 1000 == 1) a.resize(static_cast<std::size_t>(count) + 999);
+  // In normal use this resizes exactly when count % 1000 == 1, to count + 999. It also repairs an
+  // array that is shorter than its count (a caller may have released the arrays with DataFree and
+  // kept the counts), and it never shrinks.
+  const std::size_t need = (static_cast<std::size_t>(count - 1) / 1000 + 1) * 1000;
+  if (a.size() < need) a.resize(need);
 }
 
 }  // namespace JwwGaibu

@@ -1,0 +1,100 @@
+// Internal to unit JwwGaibu: the record rows of the exchange-file reader.
+//
+// ParseLine cuts a line into tokens (Tokenizer.cpp) and hands them to the dispatch table
+// (Reader.cpp), which tests its rows from top to bottom and runs the first row whose key test and
+// count test both hold. The rows for header, layer, attribute, group and indicated-point records
+// live in Reader.cpp, the entity rows in EntityRecords.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "JwwGaibu.h"
+
+namespace JwwGaibu {
+
+// The tokens of one line: t[0] is the key, t[1 .. c-1] the values. Tokens beyond the count read
+// as the empty text.
+struct Tokens {
+  const std::u16string_view* t;
+  int32_t c;
+  std::u16string_view operator[](int32_t k) const {
+    return k >= 0 && k < c ? t[k] : std::u16string_view();
+  }
+  std::u16string_view key() const { return t[0]; }
+};
+
+struct TJGdataReader {
+  using Row = void (*)(TJGdata& d, const Tokens& t);
+
+  // Header, layer, attribute, group and indicated-point records.
+  static void FileName(TJGdata& d, const Tokens& t);
+  static void AxisAngle(TJGdata& d, const Tokens& t);
+  static void LayerGroupScales(TJGdata& d, const Tokens& t);
+  static void SheetSize(TJGdata& d, const Tokens& t);
+  static void TextKindWidths(TJGdata& d, const Tokens& t);
+  static void TextKindHeights(TJGdata& d, const Tokens& t);
+  static void TextKindSpacings(TJGdata& d, const Tokens& t);
+  static void TextKindColours(TJGdata& d, const Tokens& t);
+  static void SheetFlag(TJGdata& d, const Tokens& t);
+  static void Area(TJGdata& d, const Tokens& t);
+  static void ColourTable(TJGdata& d, const Tokens& t);
+  static void LayerGroupName(TJGdata& d, const Tokens& t);
+  static void LayerName(TJGdata& d, const Tokens& t);
+  static void LayerGroup(TJGdata& d, const Tokens& t);
+  static void Layer(TJGdata& d, const Tokens& t);
+  static void Colour(TJGdata& d, const Tokens& t);
+  static void LineType(TJGdata& d, const Tokens& t);
+  static void LineWidth(TJGdata& d, const Tokens& t);
+  static void Font(TJGdata& d, const Tokens& t);
+  static void TextKind(TJGdata& d, const Tokens& t);
+  static void TextCc(TJGdata& d, const Tokens& t);
+  static void EntityMark(TJGdata& d, const Tokens& t);
+  static void PointColour(TJGdata& d, const Tokens& t);
+  static void PolylineStart(TJGdata& d, const Tokens& t);
+  static void DimensionStart(TJGdata& d, const Tokens& t);
+  static void GroupEnd(TJGdata& d, const Tokens& t);
+  static void IndicatedPoint(TJGdata& d, const Tokens& t);
+  static void NextEntityPoint(TJGdata& d, const Tokens& t);
+
+  // Entity records.
+  static void Circle(TJGdata& d, const Tokens& t);
+  static void Arc(TJGdata& d, const Tokens& t);
+  static void TextOrDimension(TJGdata& d, const Tokens& t);
+  static void Point(TJGdata& d, const Tokens& t);
+  static void Mark(TJGdata& d, const Tokens& t);
+  static void Block(TJGdata& d, const Tokens& t);
+  static void Solid2(TJGdata& d, const Tokens& t);
+  static void Solid3(TJGdata& d, const Tokens& t);
+  static void Solid4(TJGdata& d, const Tokens& t);
+  static void SolidC(TJGdata& d, const Tokens& t);
+  static void SolidE(TJGdata& d, const Tokens& t);
+  static void SolidO(TJGdata& d, const Tokens& t);
+  static void SolidG(TJGdata& d, const Tokens& t);
+  static void LineOrDimensionLine(TJGdata& d, const Tokens& t);
+
+  // After every entity of the keyed rows: marks and the point number belonged to it, and it ends
+  // an open polyline or dimension group.
+  static void EndKeyedEntity(TJGdata& d);
+
+  // Appends one element to the array of a kind: the order-list entry first (with the index the
+  // element will have), then the count with the growth rule, then the element, reset and stamped
+  // with the working attributes.
+  template <typename T>
+  static T& Store(TJGdata& d, int32_t kind, std::vector<T>& array, int32_t& count) {
+    d.AddEntNo(kind, count);
+    GrowFor(array, count);
+    T& e = array[static_cast<std::size_t>(count - 1)];
+    e = T{};
+    e.att = d.CurAttr();
+    return e;
+  }
+  // The fields of a text (or dimension text) after its att, from the working text attributes.
+  static void FillText(const TJGdata& d, TJwwEntText& e, int32_t no, const Tokens& t);
+  static void StoreSolid2(TJGdata& d, double x1, double y1, double x2, double y2);
+  static void StoreSolid3(TJGdata& d, double x1, double y1, double x2, double y2, double x3,
+                          double y3);
+};
+
+}  // namespace JwwGaibu

@@ -1,0 +1,101 @@
+// The first half of ParseLine: cutting one line of the exchange file into tokens.
+//
+// Split mode separates tokens at blanks and tabs. The first double quote (dropped) or equals sign
+// (kept) switches to literal mode, in which the rest of the line goes into the current token
+// unchanged, so that texts, fonts and file names may hold blanks.
+#include <array>
+#include <string>
+
+#include "JwwGaibu.h"
+#include "ReaderRows.h"
+
+namespace JwwGaibu {
+
+namespace {
+
+// A line holds at most this many tokens; what would start token 401 and everything after it is
+// ignored. No record reads more than 17 values, and the colour table keeps only 356.
+constexpr int32_t kMaxTokens = 400;
+
+bool IsHighSurrogate(char16_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
+// Units that the mode rules look at: control characters and the narrow printable ones (ASCII
+// U+0020 ... U+007E and half-width katakana U+FF61 ... U+FF9F). Everything else goes into the
+// current token in either mode.
+bool TakesModeRules(char16_t c) {
+  return c <= 0x007E || (c >= 0xFF61 && c <= 0xFF9F);
+}
+
+// Scratch space reused from line to line: all token texts one after the other, and where each
+// token starts.
+struct TokenBuffer {
+  std::u16string text;
+  std::array<std::size_t, kMaxTokens + 1> start{};
+  std::array<std::u16string_view, kMaxTokens> views{};
+};
+
+}  // namespace
+
+void TJGdata::ParseLine(std::u16string_view s) {
+  thread_local TokenBuffer tb;
+  std::u16string& text = tb.text;
+  text.clear();
+  text.reserve(s.size());
+  auto& start = tb.start;
+  start[0] = 0;
+  int32_t i = 0;  // index of the current token
+  bool literal = false;
+
+  const std::size_t n = s.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const char16_t c = s[k];
+    if (IsHighSurrogate(c) && k + 1 < n && IsLowSurrogate(s[k + 1])) {
+      // A character outside the Basic Multilingual Plane stays whole in its token.
+      text.push_back(c);
+      text.push_back(s[++k]);
+      continue;
+    }
+    if (!TakesModeRules(c)) {
+      text.push_back(c);
+      continue;
+    }
+    if (!literal) {
+      if (c == u'"') {
+        literal = true;
+        continue;
+      }
+      if (c == u'=') {
+        text.push_back(c);
+        literal = true;
+        continue;
+      }
+      if (c == u' ' || c == u'\t') {
+        if (text.size() != start[static_cast<std::size_t>(i)]) {
+          if (i + 1 == kMaxTokens) break;
+          ++i;
+          start[static_cast<std::size_t>(i)] = text.size();
+        }
+        continue;
+      }
+    }
+    if (c < 0x0020) continue;  // other control characters, and a tab in literal mode
+    // Half-width katakana stay in their token too: dropping them would corrupt the user's texts.
+    text.push_back(c);
+  }
+
+  const int32_t count = i + 1;
+  if (count == 1 && text.empty()) return;  // an empty line
+  start[static_cast<std::size_t>(count)] = text.size();
+  for (int32_t k = 0; k < count; ++k) {
+    const std::size_t b = start[static_cast<std::size_t>(k)];
+    tb.views[static_cast<std::size_t>(k)] =
+        std::u16string_view(text).substr(b, start[static_cast<std::size_t>(k) + 1] - b);
+  }
+  ParseRecord(tb.views.data(), count);
+}
+
+}  // namespace JwwGaibu

@@ -1,0 +1,215 @@
+// The exchange object's initial state, its output buffer and the frame of the exchange file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Inspector.h"
+#include "JwwGaibu.h"
+#include "TempDir.h"
+#include "TextFile.h"
+
+using namespace JwwGaibu;
+using I = TJGdataInspector;
+using tovrin_test::ReadBytes;
+using tovrin_test::TempDir;
+using tovrin_test::WriteBytes;
+
+namespace {
+
+const char kBom[] = "\xEF\xBB\xBF";
+
+TEST(ExchangeObject, CreateSetsEveryInitialValue) {
+  TJGdata d;
+  for (bool flag :
+       {I::w_FlgLGrp(d), I::w_FlgLay(d), I::w_FlgCol(d), I::w_FlgLtp(d), I::w_FlgWid(d),
+        I::w_FlgMjs(d), I::w_FlgMbs(d), I::w_FlgFont(d), I::w_FlgPCol(d), I::w_FlgSCol(d)})
+    EXPECT_TRUE(flag);
+  EXPECT_EQ(I::w_Col(d), 1);
+  EXPECT_EQ(I::w_Ltp(d), 1);
+  EXPECT_EQ(I::w_Mjs(d), 1);
+  EXPECT_EQ(I::w_MjsC(d), 1);
+  EXPECT_EQ(I::w_PtCol(d), 1);
+  EXPECT_EQ(I::w_MjsW(d), 2.0);
+  EXPECT_EQ(I::w_Font(d), u"<ＭＳ ゴシック>");
+  EXPECT_EQ(d.ZumenXsize, 1189.0);
+  EXPECT_EQ(d.ZumenYsize, 841.0);
+  for (double s : d.LGrpScale) EXPECT_EQ(s, 1.0);
+  for (int k = 1; k <= 10; ++k) {
+    EXPECT_EQ(d.Mojisyu[k].mw, 3.0);
+    EXPECT_EQ(d.Mojisyu[k].mc, 2);
+  }
+  EXPECT_EQ(d.CurCol, 1);
+  EXPECT_EQ(d.CurMjsW, 2.0);
+  EXPECT_EQ(d.LGrpName.size(), 16u);
+  EXPECT_EQ(d.LayStat.size(), 256u);
+  EXPECT_EQ(d.IPoints.size(), 100u);
+  EXPECT_EQ(d.EntSunLine.att.Col, 1);
+  EXPECT_EQ(d.EntSunLine.att.Ltp, 1);
+  EXPECT_EQ(d.EntSunLine.x2, 1.0);
+  EXPECT_EQ(d.EntN, 0);
+  EXPECT_TRUE(d.EntNo.empty());
+  EXPECT_EQ(d.t_MemN, 0);
+  EXPECT_FALSE(d.WidF);
+}
+
+TEST(ExchangeObject, DataInitResetsEverythingButTheColourTable) {
+  TJGdata d;
+  I::ParseLine(d, u"hrgb 1 2 3 4 5 6 7 8");
+  I::ParseLine(d, u"lc7");
+  I::ParseLine(d, u"0 0 1 1");
+  d.SendMem(u"x");
+  d.DataInit();
+  EXPECT_EQ(d.RGB[0], 1);
+  EXPECT_EQ(d.CurCol, 1);
+  EXPECT_EQ(d.EntLineN, 0);
+  EXPECT_TRUE(d.EntLine.empty());
+  EXPECT_EQ(d.t_MemN, 0);
+  EXPECT_TRUE(I::w_FlgCol(d));
+}
+
+TEST(OutputBuffer, GrowsInStepsOfAThousand) {
+  TJGdata d;
+  for (int k = 0; k < 1000; ++k) d.SendMem(u"r");
+  EXPECT_EQ(d.t_Mem.size(), 1000u);
+  d.SendMem(u"last");
+  EXPECT_EQ(d.t_MemN, 1001);
+  EXPECT_EQ(d.t_Mem.size(), 2000u);
+  EXPECT_EQ(d.t_Mem[1000], u"last");
+}
+
+TEST(OutputBuffer, CommentStopAndInit) {
+  TJGdata d;
+  d.S_Comment(u"note 1");
+  ASSERT_EQ(d.t_MemN, 1);
+  EXPECT_EQ(d.t_Mem[0], u"h#note 1");
+  d.StopJwwGaibu();
+  EXPECT_EQ(d.t_MemN, 0);
+  EXPECT_TRUE(d.t_Mem.empty());
+
+  // S_Init prepares the output but keeps what was read.
+  I::ParseLine(d, u"hp1 5 6");
+  I::ParseLine(d, u"lg3");
+  I::ParseLine(d, u"cn\"$Arial");
+  I::ParseLine(d, u"0 0 1 1");
+  I::ParseLine(d, u"z1");
+  I::w_IPNo(d) = 4;
+  d.S_Init();
+  EXPECT_TRUE(d.IPoints[1].flg);
+  EXPECT_EQ(d.CurLGrp, 3);
+  EXPECT_EQ(d.CurFont, u"Arial");
+  EXPECT_EQ(d.EntLineN, 1);
+  EXPECT_EQ(I::w_LGrp(d), 0);
+  EXPECT_EQ(I::w_Font(d), u"<ＭＳ ゴシック>");
+  EXPECT_TRUE(I::w_FlgLGrp(d));
+  EXPECT_EQ(I::w_Attr(d), 1);  // marks and point number are left for the next entity
+  EXPECT_EQ(I::w_IPNo(d), 4);
+}
+
+TEST(ExchangeObject, CopyEntAttrCopiesAllSevenFields) {
+  TJwwEntAttr a{};
+  const TJwwEntAttr b{1, 2, 3, 4, 5, 6, 7};
+  TJGdata::CopyEntAttr(a, b);
+  EXPECT_EQ(a.IPNo, 1);
+  EXPECT_EQ(a.Attr, 7);
+  EXPECT_EQ(a.Wid, 6);
+}
+
+// ---- The frame
+// -------------------------------------------------------------------------------------
+
+TEST(ExchangeFrame, MissingFileChangesNothingAndSavesHq) {
+  TempDir dir;
+  TJGdata d;
+  d.MojiCode = true;
+  EXPECT_FALSE(d.OpenTempFile(dir.U16("JWC_TEMP.TXT")));
+  EXPECT_FALSE(d.MojiCode);
+  EXPECT_FALSE(d.OpenTempFile(u""));
+  EXPECT_TRUE(d.SaveTempFile(dir.U16("JWC_TEMP.TXT")));
+  EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), "hq\r\n");
+}
+
+TEST(ExchangeFrame, WrittenBackInTheEncodingItWasReadIn) {
+  struct Case {
+    std::string input;
+    bool mojiCode;
+    std::string output;  // for the buffered records "1 2 3 4" and the text record
+    const char* why;
+  } cases[] = {
+      {std::string(kBom) + "hp1 1 2\r\n", true,
+       std::string(kBom) + "1 2 3 4\r\nch 0 0 1 0 \"\xE7\xB7\x9A\r\n", "UTF-8 with its mark"},
+      {"hp1 1 2\n", false, "1 2 3 4\r\nch 0 0 1 0 \"\x90\xFC\r\n", "no mark: the ANSI code page"},
+      {std::string("\xFF\xFE"
+                   "h\0p\0"
+                   "1\0 \0"
+                   "1\0 \0"
+                   "2\0",
+                   16),
+       false, "1 2 3 4\r\nch 0 0 1 0 \"\x90\xFC\r\n",
+       "UTF-16 is written back in the ANSI code page"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "JWC_TEMP.TXT", c.input);
+    TJGdata d;
+    EXPECT_TRUE(d.OpenTempFile(dir.U16("JWC_TEMP.TXT"))) << c.why;
+    EXPECT_EQ(d.MojiCode, c.mojiCode) << c.why;
+    EXPECT_TRUE(d.IPoints[1].flg) << c.why;
+    d.S_Init();
+    d.SendMem(u"1 2 3 4");
+    d.SendMem(u"ch 0 0 1 0 \"線");
+    EXPECT_TRUE(d.SaveTempFile(dir.U16("JWC_TEMP.TXT"))) << c.why;
+    EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), c.output) << c.why;
+  }
+}
+
+TEST(ExchangeFrame, LineBreaksOfEveryKindAndQuotedRecordsStayLines) {
+  TempDir dir;
+  WriteBytes(dir / "in.txt", "hp1 1 1\nhp2 2 2\rhp3 3 3\r\n\r\nhp4 4 4");
+  TJGdata d;
+  ASSERT_TRUE(d.OpenTempFile(dir.U16("in.txt")));
+  EXPECT_EQ(d.IPointN, 4);
+  d.SendMem(u"cs 1 2 3 4 \"");
+  d.SendMem(u"5");
+  d.SendMem(u"");
+  ASSERT_TRUE(d.SaveTempFile(dir.U16("out.txt")));
+  EXPECT_EQ(ReadBytes(dir / "out.txt"), "cs 1 2 3 4 \"\r\n5\r\n\r\n");
+}
+
+TEST(ExchangeFrame, ReadingTwiceAddsToTheStore) {
+  TempDir dir;
+  WriteBytes(dir / "a.txt", "0 0 1 1\r\n");
+  TJGdata d;
+  d.OpenTempFile(dir.U16("a.txt"));
+  d.OpenTempFile(dir.U16("a.txt"));
+  EXPECT_EQ(d.EntLineN, 2);
+}
+
+TEST(ExchangeFrame, StoppedOutputSavesHq) {
+  TempDir dir;
+  TJGdata d;
+  d.SendMem(u"1 2 3 4");
+  d.StopJwwGaibu();
+  ASSERT_TRUE(d.SaveTempFile(dir.U16("x.txt")));
+  EXPECT_EQ(ReadBytes(dir / "x.txt"), "hq\r\n");
+}
+
+TEST(ExchangeFrame, AFailedSaveLeavesNoExchangeFileBehind) {
+  // The host must never read its own input back as commands: when the new file cannot be
+  // written, the old one goes, and no temporary file stays.
+  for (auto step : {MyFunc::FileStep::Open, MyFunc::FileStep::Write, MyFunc::FileStep::Flush,
+                    MyFunc::FileStep::Move}) {
+    TempDir dir;
+    WriteBytes(dir / "JWC_TEMP.TXT", "hp1 1 1\r\n");
+    TJGdata d;
+    d.OpenTempFile(dir.U16("JWC_TEMP.TXT"));
+    d.SendMem(u"1 2 3 4");
+    static MyFunc::FileStep failing;
+    failing = step;
+    MyFunc::SetFileFaultHookForTesting([](MyFunc::FileStep s) { return s == failing; });
+    EXPECT_FALSE(d.SaveTempFile(dir.U16("JWC_TEMP.TXT")));
+    MyFunc::SetFileFaultHookForTesting(nullptr);
+    EXPECT_EQ(tovrin_test::EntryCount(dir.path()), 0u) << static_cast<int>(step);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// Reading the exchange file line by line: the tokenizer's record forms, the dispatch order, and the
+// header, layer, attribute, group and indicated-point records.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "Inspector.h"
+#include "JwwGaibu.h"
+
+using JwwGaibu::TJGdata;
+using I = JwwGaibu::TJGdataInspector;
+
+namespace {
+
+// Feeds the lines to a fresh exchange object as the file reader would.
+void Feed(TJGdata& d, std::initializer_list<std::u16string_view> lines) {
+  for (auto line : lines) I::ParseLine(d, line);
+}
+
+// ---- Tokenizer
+// ------------------------------------------------------------------------------------
+
+TEST(Tokenizer, EmptyLinesDoNothing) {
+  TJGdata d;
+  // Record forms that must leave the object as it was.
+  Feed(d, {u"", u"   ", u"\t\t", u"\"", u" \" ", u"\x01\x02", u"\r"});
+  EXPECT_EQ(d.EntN, 0);
+  EXPECT_EQ(d.ZumenFile, u"");
+  // A key that matches no row, with two values, changes nothing either.
+  Feed(d, {u"qq 1 2"});
+  EXPECT_EQ(d.EntN, 0);
+}
+
+TEST(Tokenizer, BlanksAndTabsSeparateTrailingBlankCountsAToken) {
+  TJGdata d;
+  Feed(d, {
+              u"ci 1 2 3",            // four tokens: a circle
+              u"   ci   4\t5  \t 6",  // leading blanks, runs of blanks and tabs: the same
+              u"ci 7 8 9 ",           // a trailing blank starts a fifth, empty token: nothing
+              u"ci 1\u30002 3 4",     // a full-width blank separates nothing: 4 tokens "1　2"
+          });
+  ASSERT_EQ(d.EntCircN, 3);
+  EXPECT_EQ(d.EntCirc[0].cx, 1);
+  EXPECT_EQ(d.EntCirc[0].cr, 3);
+  EXPECT_EQ(d.EntCirc[1].cx, 4);
+  EXPECT_EQ(d.EntCirc[1].cr, 6);
+  // "1　2" is no number, so it reads as 0; the remaining values shift into place.
+  EXPECT_EQ(d.EntCirc[2].cx, 0);
+  EXPECT_EQ(d.EntCirc[2].cy, 3);
+  EXPECT_EQ(d.EntCirc[2].cr, 4);
+}
+
+TEST(Tokenizer, DoubleQuoteTakesTheRestOfTheLineLiterally) {
+  TJGdata d;
+  Feed(d,
+       {
+           u"ch 1 2 3 4 \"a  text \"with\" = quotes",
+           u"cv 1 2 3 4 \"",               // nothing after the quote: an empty, counted token
+           u"cr 1 2 3 4 \"tab\there\x01",  // tabs and control characters dropped in literal mode
+           u"co 1 2 3 4 \"\U0001F600 \uFF76\uFF85",  // surrogate pair whole; half-width kana kept
+           u"cp 1 2 3 4\"glued",                     // a quote right after a value: appended to it
+       });
+  ASSERT_EQ(d.EntTextN, 4);
+  EXPECT_EQ(d.EntText[0].st, u"a  text \"with\" = quotes");
+  EXPECT_EQ(d.EntText[0].no, 0);
+  EXPECT_EQ(d.EntText[1].st, u"");
+  EXPECT_EQ(d.EntText[1].no, 1);
+  EXPECT_EQ(d.EntText[2].st, u"tabhere");
+  EXPECT_EQ(d.EntText[3].st, u"\U0001F600 \uFF76\uFF85");
+  // "cp" with the quote glued to its last value has only five tokens: no text. It fell through
+  // the table and, having five tokens, is no line either.
+  EXPECT_EQ(d.EntLineN, 0);
+}
+
+TEST(Tokenizer, EqualsSignKeepsTheWholeLineInTheKey) {
+  TJGdata d;
+  Feed(d, {u"file=C:\\My Drawings\\plan 1.jww"});
+  EXPECT_EQ(d.ZumenFile, u"C:\\My Drawings\\plan 1.jww");
+  Feed(d, {u"cn\"$ＭＳ 明朝 Bold"});
+  EXPECT_EQ(d.CurFont, u"ＭＳ 明朝 Bold");
+}
+
+TEST(Tokenizer, ExtraTokensBeyondFourHundredAreIgnored) {
+  TJGdata d;
+  std::u16string line = u"hrgb";
+  for (int k = 0; k < 500; ++k) line += u" " + std::u16string(1, u'0' + k % 10);
+  Feed(d, {line});
+  EXPECT_EQ(d.RGB[0], 0);
+  EXPECT_EQ(d.RGB[1], 1);
+  EXPECT_EQ(d.RGB[355], 5);  // value 356 is "5"; the table ends there
+}
+
+// ---- Dispatch order
+// -------------------------------------------------------------------------------
+
+TEST(Dispatch, KeysThatFailTheirCountFallThroughToTheLineRow) {
+  struct Case {
+    const char16_t* line;
+    double x1, y1, x2, y2;
+    const char* why;
+  } cases[] = {
+      {u"hn 1 2 3", 0, 1, 2, 3, "an area with three values is a line from (0, 1)"},
+      {u"pt 1 2 3", 0, 1, 2, 3, "a point record with three values is a line"},
+      {u"hs 5 6 7", 0, 5, 6, 7, "scales with three values are a line"},
+      {u"sl 1 2 3", 0, 1, 2, 3, "a solid with three values is a line"},
+      {u"10 20 30 40", 10, 20, 30, 40, "the plain line record"},
+      {u"-1.5 2e3 .5 7", -1.5, 2000, 0.5, 7, "numbers in every valid form"},
+  };
+  for (const auto& c : cases) {
+    TJGdata d;
+    Feed(d, {c.line});
+    ASSERT_EQ(d.EntLineN, 1) << c.why;
+    EXPECT_EQ(d.EntLine[0].x1, c.x1) << c.why;
+    EXPECT_EQ(d.EntLine[0].y1, c.y1) << c.why;
+    EXPECT_EQ(d.EntLine[0].x2, c.x2) << c.why;
+    EXPECT_EQ(d.EntLine[0].y2, c.y2) << c.why;
+  }
+  // Keys that begin like an attribute record are taken by that row whatever their count.
+  TJGdata d;
+  Feed(d, {u"lc3 1 2 3", u"hp2 10", u"hk"});
+  EXPECT_EQ(d.EntLineN, 0);
+  EXPECT_EQ(d.CurCol, 3);
+  EXPECT_FALSE(d.IPoints[2].flg);  // one coordinate: no indicated point, and too short for a line
+  EXPECT_EQ(d.Jikukaku, 0.0);
+}
+
+TEST(Dispatch, OverlappingKeysTakeTheLongerRowFirst) {
+  TJGdata d;
+  Feed(d, {u"lg1", u"lgnWalls", u"ly2", u"lynDoors and", u"cn\"$Arial", u"cn3"});
+  EXPECT_EQ(d.LGrpName[1], u"Walls");
+  EXPECT_EQ(d.CurLGrp, 1);  // "lgn" did not count as a layer group record
+  EXPECT_EQ(d.LayName[1 * 16 + 2], u"Doors and");
+  EXPECT_EQ(d.CurFont, u"Arial");
+  EXPECT_EQ(d.CurMjs, 3);  // the font record is no text kind record
+}
+
+// ---- Header records
+// ----------------------------------------------------------------------------------
+
+TEST(HeaderRecords, FillTheHeaderFields) {
+  TJGdata d;
+  Feed(d, {
+              u"hk 30.5",
+              u"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16",
+              u"hzs 420 297",
+              u"hcw 1 2 3 4 5 6 7 8 9 10",
+              u"hch 11 12 13 14 15 16 17 18 19 20",
+              u"hcd 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1",
+              u"hcc 1 2 3 4 5 6 7 8 9 $A",
+              u"bz",
+              u"hn -10 -20 30 40",
+              u"hrgb 1 2 3 4 5 6 7 8",
+          });
+  EXPECT_EQ(d.Jikukaku, 30.5);
+  EXPECT_EQ(d.LGrpScale[0], 1);
+  EXPECT_EQ(d.LGrpScale[15], 16);
+  EXPECT_EQ(d.ZumenXsize, 420);
+  EXPECT_EQ(d.ZumenYsize, 297);
+  EXPECT_EQ(d.Mojisyu[1].mw, 1);
+  EXPECT_EQ(d.Mojisyu[10].mh, 20);
+  EXPECT_EQ(d.Mojisyu[3].md, 0.3);
+  EXPECT_EQ(d.Mojisyu[10].mc, 10);
+  EXPECT_TRUE(d.Zusun);
+  EXPECT_EQ(d.AreaX1, -10);
+  EXPECT_EQ(d.AreaY2, 40);
+  EXPECT_EQ(d.RGB[0], 1);
+  EXPECT_EQ(d.RGB[7], 8);
+  EXPECT_EQ(d.RGB[8], 0);
+}
+
+TEST(HeaderRecords, ShortRecordsChangeNothing) {
+  TJGdata d;
+  Feed(d, {u"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", u"hrgb 1 2 3 4 5 6 7", u"hcw 1 2"});
+  EXPECT_EQ(d.LGrpScale[0], 1.0);  // the default, not the first value
+  EXPECT_EQ(d.LGrpScale[14], 1.0);
+  EXPECT_EQ(d.RGB[0], 0);
+  EXPECT_EQ(d.Mojisyu[1].mw, 3.0);
+  // "hrgb" with eight values fills entries 0 ... 7 and leaves the rest.
+  Feed(d, {u"hrgb 9 9 9 9 9 9 9 9", u"hrgb 1 2 3 4 5 6 7 8 9"});
+  EXPECT_EQ(d.RGB[8], 9);
+  EXPECT_EQ(d.RGB[7], 8);
+}
+
+// ---- Layers
+// ---------------------------------------------------------------------------------------------
+
+TEST(LayerRecords, FirstValueSetsTheHostsCurrentValueOnly) {
+  TJGdata d;
+  Feed(d, {u"lg3", u"lgA", u"lyF 2", u"ly1"});
+  EXPECT_EQ(d.CurLGrp, 3);
+  EXPECT_EQ(I::w_LGrp(d), 10);
+  EXPECT_EQ(d.CurLay, 15);
+  EXPECT_EQ(I::w_Lay(d), 1);
+  EXPECT_EQ(d.LayStat[10 * 16 + 15], 2);
+  Feed(d, {u"lgZ"});
+  EXPECT_EQ(I::w_LGrp(d), 0);  // no hexadecimal digit
+  Feed(d, {u"lg1 7", u"lyF 2"});
+  EXPECT_EQ(d.LGrpStat[1], 7);
+  EXPECT_EQ(d.LayStat[31], 2);
+}
+
+TEST(LayerRecords, NamesJoinTheValuesWithBlanks) {
+  TJGdata d;
+  Feed(d, {u"lg2", u"lgn A B", u"ly4", u"lynABC"});
+  EXPECT_EQ(d.LGrpName[2], u" A B");
+  EXPECT_EQ(d.LayName[2 * 16 + 4], u"ABC");
+}
+
+TEST(LayerRecords, NamesOfAWorkingLayerOutsideTheTablesAreSkipped) {
+  TJGdata d;
+  // A tool may set any layer group before reading; the reader must not write past its tables.
+  d.S_Init();
+  I::w_LGrp(d) = 40;
+  I::w_Lay(d) = -3;
+  Feed(d, {u"lgnX", u"lynY"});
+  for (const auto& n : d.LGrpName) EXPECT_EQ(n, u"");
+  for (const auto& n : d.LayName) EXPECT_EQ(n, u"");
+}
+
+// ---- Attributes
+// --------------------------------------------------------------------------------------------
+
+TEST(AttributeRecords, ColourLineTypeWidth) {
+  TJGdata d;
+  Feed(d, {u"lc10 255", u"lc5", u"lt2", u"lt9", u"lw3", u"lw3"});
+  EXPECT_EQ(d.CurCol, 10);
+  EXPECT_EQ(I::w_Col(d), 5);
+  EXPECT_EQ(I::w_SlCol(d), 255);
+  EXPECT_EQ(d.CurLtp, 2);
+  EXPECT_EQ(I::w_Ltp(d), 9);
+  EXPECT_EQ(d.CurWid, 3);
+  EXPECT_TRUE(d.WidF);
+  Feed(d, {u"lc10"});
+  EXPECT_EQ(I::w_SlCol(d), 255);  // colour 10 without a value keeps the solid colour
+}
+
+TEST(AttributeRecords, TextKindFontCcMarksPointColour) {
+  TJGdata d;
+  Feed(d, {u"cn0 2.5 2.5 0 3", u"cn3"});
+  EXPECT_EQ(d.CurMjs, 0);
+  EXPECT_EQ(d.CurMjsW, 2.5);
+  EXPECT_EQ(d.CurMjsH, 2.5);
+  EXPECT_EQ(d.CurMjsD, 0);
+  EXPECT_EQ(d.CurMjsC, 3);
+  EXPECT_EQ(I::w_Mjs(d), 3);
+  EXPECT_EQ(I::w_MjsW(d), 2.5);  // kind 3 keeps the free size
+  Feed(d, {u"cn0 1"});           // kind 0 with too few values keeps the free size too
+  EXPECT_EQ(I::w_Mjs(d), 0);
+  EXPECT_EQ(I::w_MjsC(d), 3);
+
+  Feed(d, {u"cn\"$", u"cn\"$Gothic", u"cn\"$Mincho"});
+  EXPECT_EQ(d.CurFont, u"Gothic");  // the first non-empty font name
+  EXPECT_EQ(I::w_Font(d), u"Mincho");
+
+  Feed(d, {u"cc5"});
+  EXPECT_EQ(I::w_Mbs(d), 5);
+  Feed(d, {u"cc9"});
+  EXPECT_EQ(I::w_Mbs(d), 0);
+
+  Feed(d, {u"z1", u"z3", u"z1"});
+  EXPECT_EQ(I::w_Attr(d), 5);
+  Feed(d, {u"pn7"});
+  EXPECT_EQ(I::w_PtCol(d), 7);
+}
+
+// ---- Indicated points
+// -----------------------------------------------------------------------------------------
+
+TEST(IndicatedPoints, NumberMarkAndRange) {
+  TJGdata d;
+  Feed(d, {u"hp2 10 20", u"hp3ln 1 1", u"hp4- 1 1", u"hp5ci 1 1", u"hp6ch 1 1", u"hp0 1 1",
+           u"hp100 1 1", u"hp99 -5 -6"});
+  EXPECT_TRUE(d.IPoints[2].flg);
+  EXPECT_EQ(d.IPoints[2].x, 10);
+  EXPECT_EQ(d.IPoints[2].y, 20);
+  EXPECT_EQ(d.IPoints[2].sta, 0);
+  EXPECT_EQ(d.IPoints[3].sta, 2);
+  EXPECT_EQ(d.IPoints[4].sta, 1);
+  EXPECT_EQ(d.IPoints[5].sta, 3);
+  EXPECT_EQ(d.IPoints[6].sta, 4);
+  EXPECT_FALSE(d.IPoints[0].flg);
+  EXPECT_EQ(d.IPoints[99].y, -6);
+  EXPECT_EQ(d.IPointN, 6);
+  Feed(d, {u"hp2 30 40"});  // given twice: counted twice, the later values win
+  EXPECT_EQ(d.IPointN, 7);
+  EXPECT_EQ(d.IPoints[2].x, 30);
+}
+
+TEST(IndicatedPoints, NextEntityPointNumber) {
+  TJGdata d;
+  Feed(d, {u"hhp12ln"});
+  EXPECT_EQ(I::w_IPNo(d), 12);
+  Feed(d, {u"hhp7"});
+  EXPECT_EQ(I::w_IPNo(d), 7);
+  Feed(d, {u"hhp5", u"ci 0 0 1", u"ci 0 0 2"});
+  EXPECT_EQ(d.EntCirc[0].att.IPNo, 5);
+  EXPECT_EQ(d.EntCirc[1].att.IPNo, 0);
+}
+
+}  // namespace

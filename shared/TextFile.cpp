@@ -1,0 +1,302 @@
+// The portable half of the text-file layer: byte-order marks, line splitting, the decoding and
+// encoding rules, and the order of the steps that replace a file. The operating-system pieces
+// (whole-file buffer, ANSI code page, temporary file) are in TextFile_posix.cpp / _win.cpp.
+//
+// What is invalid never stops a read; the rules, chosen so that every valid text comes back
+// byte for byte and nothing invalid can hide a line break or swallow the character after it:
+//  - UTF-8: one U+FFFD per maximal invalid subsequence (see Utf.cpp).
+//  - ANSI code page: a run of non-ASCII bytes is converted as a whole; when the code page
+//    refuses it, character by character: the shortest prefix of 1 ... 4 bytes that converts
+//    strictly is one character, and when none does, the first byte becomes U+FFFD and decoding
+//    goes on with the next byte. So a lone lead byte costs one U+FFFD and the byte after it
+//    (say an ASCII letter that cannot be its trail byte) survives.
+//  - UTF-16: an odd last byte becomes U+FFFD; lone surrogates are kept as they are, so that they
+//    reach the caller unchanged (they are only replaced when written, below).
+//  - NUL bytes are text like any other: U+0000.
+// Writing: UTF-8 turns a lone surrogate into U+FFFD; the ANSI code page writes "?" for each
+// character (a surrogate pair being one character) that it cannot represent.
+//
+// The ANSI code page: a file written in it reads back as the same text, and ordinary Japanese
+// text in CP932 comes back byte for byte. CP932 has a few characters with two codes (the NEC
+// selection of IBM extensions, rows ED/EE, duplicates the IBM extensions at FA ... FC, and some
+// NEC row-13 symbols duplicate JIS symbols); such a code reads as its character and is written
+// back as the one code that the code page prefers for it, as Windows itself does.
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <utility>
+
+#include "MyFunc.h"
+#include "TextFile.h"
+#include "TextFilePlatform.h"
+
+namespace MyFunc {
+
+namespace {
+
+std::atomic<FileFaultHook> g_faultHook{nullptr};
+
+// The consumed start of the file buffer is given back to the system in steps of this size, so
+// that a long file costs little more than its unread part while the caller builds from it.
+constexpr std::size_t kReleaseStep = std::size_t{1} << 20;
+// Bytes collected before they are handed to the system when writing.
+constexpr std::size_t kWriteChunk = std::size_t{64} << 10;
+
+using detail::AnsiCodec;
+using detail::ByteOut;
+using detail::U16Out;
+
+void AppendWidened(const unsigned char* p, std::size_t n, U16Out& out) {
+  char16_t* d = out.Room(n);
+  for (std::size_t i = 0; i < n; ++i) d[i] = p[i];
+  out.n += n;
+}
+
+void AppendUnit(char16_t c, U16Out& out) {
+  *out.Room(1) = c;
+  ++out.n;
+}
+
+// One run of non-ASCII bytes in the ANSI code page (the rule at the top of the file).
+void AppendAnsiRun(const unsigned char* p, const unsigned char* end, AnsiCodec& codec,
+                   U16Out& out) {
+  if (codec.Decode(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p), out))
+    return;
+  while (p < end) {
+    // Double-byte code pages need two bytes; four covers every multi-byte code page (UTF-8
+    // among them, which Windows allows as the system code page).
+    const std::size_t most = std::min<std::size_t>(4, static_cast<std::size_t>(end - p));
+    std::size_t k = 1;
+    while (k <= most && !codec.Decode(reinterpret_cast<const char*>(p), k, out)) ++k;
+    if (k > most) {
+      AppendUnit(0xFFFD, out);
+      k = 1;
+    }
+    p += k;
+  }
+}
+
+// Every ANSI code page agrees with ASCII on 00 ... 7F, so ASCII is widened directly and only
+// the non-ASCII runs go to the code page. A run also takes every byte that directly follows a
+// non-ASCII byte, since a trail byte of a double-byte character may lie in the ASCII range
+// ("ソ" is 83 5C); a run never has to end inside a character.
+void AppendAnsiAsUtf16(const unsigned char* p, const unsigned char* end, AnsiCodec& codec,
+                       U16Out& out) {
+  while (p < end) {
+    const unsigned char* q = p;
+    while (q < end && *q < 0x80) ++q;
+    AppendWidened(p, static_cast<std::size_t>(q - p), out);
+    if (q == end) break;
+    p = q++;
+    while (q < end && (*q >= 0x80 || q[-1] >= 0x80)) ++q;
+    AppendAnsiRun(p, q, codec, out);
+    p = q;
+  }
+}
+
+// n bytes of UTF-16; an odd last byte becomes U+FFFD.
+void AppendUtf16Bytes(const unsigned char* p, std::size_t n, bool bigEndian, U16Out& out) {
+  const std::size_t units = n / 2;
+  char16_t* d = out.Room(units + 1);
+  if (bigEndian) {
+    for (std::size_t i = 0; i < units; ++i)
+      d[i] = static_cast<char16_t>(p[2 * i] << 8 | p[2 * i + 1]);
+  } else {
+    for (std::size_t i = 0; i < units; ++i)
+      d[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+  }
+  if (n % 2) d[units] = 0xFFFD;
+  out.n += units + n % 2;
+}
+
+void AppendBytes(std::string_view s, ByteOut& out) {
+  std::copy(s.begin(), s.end(), out.Room(s.size()));
+  out.n += s.size();
+}
+
+void AppendAnsi(std::u16string_view text, AnsiCodec& codec, ByteOut& out) {
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  while (p < end) {
+    const char16_t* q = p;
+    while (q < end && *q < 0x80) ++q;
+    char* d = out.Room(static_cast<std::size_t>(q - p));
+    for (const char16_t* s = p; s < q; ++s) *d++ = static_cast<char>(*s);
+    out.n += static_cast<std::size_t>(q - p);
+    if (q == end) break;
+    p = q;
+    while (q < end && *q >= 0x80) ++q;  // a surrogate pair never straddles the end of a run
+    if (!codec.Encode(p, static_cast<std::size_t>(q - p), out)) {
+      while (p < q) {
+        const std::size_t k =
+            (*p >= 0xD800 && *p <= 0xDBFF && q - p >= 2 && p[1] >= 0xDC00 && p[1] <= 0xDFFF) ? 2
+                                                                                             : 1;
+        if (!codec.Encode(p, k, out)) AppendBytes("?", out);
+        p += k;
+      }
+    }
+    p = q;
+  }
+}
+
+bool IsBreak(unsigned c) {
+  return c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+namespace detail {
+
+bool FaultInjected(FileStep step) {
+  const FileFaultHook hook = g_faultHook.load(std::memory_order_relaxed);
+  return hook != nullptr && hook(step);
+}
+
+}  // namespace detail
+
+void SetFileFaultHookForTesting(FileFaultHook hook) {
+  g_faultHook.store(hook);
+}
+
+bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding,
+                       const std::function<void(std::u16string_view line)>& onLine) {
+  encoding = TextEncoding::Ansi;
+  detail::FileBytes file;
+  if (!file.Read(path)) return false;
+  const unsigned char* const b = file.Data();
+  const std::size_t size = file.Size();
+
+  std::size_t pos = 0;
+  if (size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    encoding = TextEncoding::Utf8;
+    pos = 3;
+  } else if (size >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+    encoding = TextEncoding::Utf16LE;
+    pos = 2;
+  } else if (size >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+    encoding = TextEncoding::Utf16BE;
+    pos = 2;
+  }
+  const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+  const bool bigEndian = encoding == TextEncoding::Utf16BE;
+  const std::size_t unit = wide ? 2 : 1;
+  // The code unit at byte offset i (i + unit <= size): CR and LF are single units in every
+  // encoding read here, and no multi-byte character of UTF-8 or of an ANSI code page contains
+  // the bytes 0D or 0A, so lines can be split before they are decoded.
+  auto at = [&](std::size_t i) -> unsigned {
+    if (!wide) return b[i];
+    return bigEndian ? (b[i] << 8 | b[i + 1]) : (b[i] | b[i + 1] << 8);
+  };
+
+  AnsiCodec codec;
+  U16Out line;  // reused for every line: decoded one line at a time, never the whole file
+  std::size_t releasedUpTo = 0;
+  while (pos < size) {
+    std::size_t e = pos;
+    if (!wide) {
+      while (e < size && !IsBreak(b[e])) ++e;
+    } else {
+      while (e + 2 <= size && !IsBreak(at(e))) e += 2;
+      if (e + 2 > size) e = size;  // the end of the file, an odd last byte included
+    }
+
+    line.n = 0;
+    if (wide) {
+      AppendUtf16Bytes(b + pos, e - pos, bigEndian, line);
+    } else if (encoding == TextEncoding::Utf8) {
+      detail::AppendUtf8AsUtf16({reinterpret_cast<const char*>(b + pos), e - pos}, line);
+    } else {
+      AppendAnsiAsUtf16(b + pos, b + e, codec, line);
+    }
+    onLine(line.View());
+
+    if (e == size) break;
+    pos = e + unit;
+    if (at(e) == '\r' && pos + unit <= size && at(pos) == '\n') pos += unit;
+    if (pos - releasedUpTo >= kReleaseStep) {
+      file.Release(pos);
+      releasedUpTo = pos;
+    }
+  }
+  return true;
+}
+
+bool ReadTextFile(std::u16string_view path, TextEncoding& encoding,
+                  std::vector<std::u16string>& lines) {
+  lines.clear();
+  return ReadTextFileLines(path, encoding,
+                           [&lines](std::u16string_view line) { lines.emplace_back(line); });
+}
+
+bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines, bool utf8) {
+  return WriteTextFile(path, lines, lines.size(), utf8);
+}
+
+bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
+                   std::size_t count, bool utf8) {
+  if (path.empty()) return false;
+  count = std::min(count, lines.size());
+  try {
+    // On every early return the temporary file is closed and removed by its destructor, and the
+    // target stays as it was.
+    detail::TempFile file;
+    if (!file.Create(path)) return false;
+    AnsiCodec codec;
+    ByteOut out;
+    out.Room(kWriteChunk + 4096);
+    if (utf8) AppendBytes("\xEF\xBB\xBF", out);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (utf8) {
+        detail::AppendUtf16AsUtf8(lines[i], out);
+      } else {
+        AppendAnsi(lines[i], codec, out);
+      }
+      AppendBytes("\r\n", out);
+      if (out.n >= kWriteChunk) {
+        if (!file.Write(out.buf.data(), out.n)) return false;
+        out.n = 0;
+      }
+    }
+    if (!file.Write(out.buf.data(), out.n)) return false;  // the rest, even when nothing is left
+    if (!file.Close()) return false;
+    return file.MoveOverTarget();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+std::u16string DecodeText(std::string_view bytes, TextEncoding encoding) {
+  U16Out out;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      detail::AppendUtf8AsUtf16(bytes, out);
+      break;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+      AppendUtf16Bytes(p, bytes.size(), encoding == TextEncoding::Utf16BE, out);
+      break;
+    case TextEncoding::Ansi: {
+      AnsiCodec codec;
+      AppendAnsiAsUtf16(p, p + bytes.size(), codec, out);
+      break;
+    }
+  }
+  out.buf.resize(out.n);
+  return std::move(out.buf);
+}
+
+std::string EncodeAnsi(std::u16string_view text) {
+  AnsiCodec codec;
+  ByteOut out;
+  AppendAnsi(text, codec, out);
+  out.buf.resize(out.n);
+  return std::move(out.buf);
+}
+
+std::string EncodeUtf8(std::u16string_view text) {
+  return Utf16ToUtf8(text);
+}
+
+}  // namespace MyFunc

@@ -1,0 +1,116 @@
+// Internal to the text-file layer: the few operating-system pieces that TextFile.cpp builds on.
+// TextFile_posix.cpp and TextFile_win.cpp each implement them; nothing outside unit MyFunc
+// includes this header (the unit tests aside).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "TextFile.h"
+
+namespace MyFunc::detail {
+
+// A growing UTF-16 output that is never cleared, only rewound: a buffer reused for every line of
+// a file costs neither an allocation nor a fill once it has the size of the longest line.
+struct U16Out {
+  std::u16string buf;
+  std::size_t n = 0;  // units in use
+
+  // Room for at least k more units at buf.data() + n.
+  char16_t* Room(std::size_t k) {
+    if (buf.size() - n < k) buf.resize(n + k > buf.size() * 2 ? n + k : buf.size() * 2);
+    return buf.data() + n;
+  }
+  std::u16string_view View() const { return {buf.data(), n}; }
+};
+
+// The same for bytes: the write buffer of WriteTextFile.
+struct ByteOut {
+  std::string buf;
+  std::size_t n = 0;
+
+  char* Room(std::size_t k) {
+    if (buf.size() - n < k) buf.resize(n + k > buf.size() * 2 ? n + k : buf.size() * 2);
+    return buf.data() + n;
+  }
+};
+
+// UTF-8 and UTF-16 conversions (Utf.cpp), appending to out. See Utf8ToUtf16 for the rules.
+void AppendUtf8AsUtf16(std::string_view bytes, U16Out& out);
+void AppendUtf16AsUtf8(std::u16string_view text, ByteOut& out);
+
+// True when the test hook asks this step to fail; every platform step asks right before the
+// operating-system call that it stands for.
+bool FaultInjected(FileStep step);
+
+// The whole content of a file in memory that the system hands out page by page, so that the part
+// already consumed can be given back while the rest is still being read.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  ~FileBytes();
+
+  // Reads the whole regular file; false when it cannot be opened or read (or is no regular file,
+  // so that a pipe or a device can never block or flood the reader).
+  bool Read(std::u16string_view path);
+  const unsigned char* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+  // Returns the whole pages before offset to the system. Those bytes must not be touched again:
+  // they are unmapped (decommitted), so a stray access faults instead of reading garbage.
+  void Release(std::size_t offset);
+
+ private:
+  unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;      // bytes read
+  std::size_t mapped_ = 0;    // bytes of address space allocated
+  std::size_t released_ = 0;  // bytes at the start already given back
+};
+
+// The ANSI code page: the system's on Windows, the iconv encoding named at build time elsewhere.
+// Conversions are strict: they either convert the whole input or leave out as it was and answer
+// false, so that the caller can apply its own rule for what is invalid. Whatever the platform
+// needs is opened on first use and kept until the codec is destroyed (one codec per read or write).
+class AnsiCodec {
+ public:
+  AnsiCodec() = default;
+  AnsiCodec(const AnsiCodec&) = delete;
+  AnsiCodec& operator=(const AnsiCodec&) = delete;
+  ~AnsiCodec();
+
+  bool Decode(const char* bytes, std::size_t n, U16Out& out);
+  bool Encode(const char16_t* text, std::size_t n, ByteOut& out);
+
+ private:
+  void* decoder_ = nullptr;  // iconv_t, POSIX only
+  void* encoder_ = nullptr;
+  bool decoderTried_ = false;
+  bool encoderTried_ = false;
+};
+
+// A temporary file beside a target, which either replaces the target or disappears.
+class TempFile {
+ public:
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  // Closes and removes the temporary file unless it has replaced the target.
+  ~TempFile() { Discard(); }
+
+  bool Create(std::u16string_view target);       // FileStep::Open
+  bool Write(const char* bytes, std::size_t n);  // FileStep::Write
+  bool Close();                                  // FileStep::Flush
+  bool MoveOverTarget();                         // FileStep::Move
+  void Discard();
+
+ private:
+  std::intptr_t handle_ = -1;  // file descriptor or HANDLE; -1 when closed
+  bool created_ = false;
+  std::u16string target_;
+  std::u16string temp_;
+};
+
+}  // namespace MyFunc::detail

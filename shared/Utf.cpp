@@ -1,0 +1,138 @@
+// UTF-8 <-> UTF-16, for UTF-8 files, command lines, paths and messages.
+//
+// Decoding replaces every maximal subpart of an ill-formed sequence by one U+FFFD (the practice
+// that Unicode recommends, and what browsers do): a byte that can start no sequence is one
+// replacement; a valid start followed by too few or unfitting continuation bytes is one
+// replacement for the start and the continuation bytes that did fit, and decoding goes on at
+// the byte that did not fit. So "\xE6\x97" + "A" gives U+FFFD "A", and the CESU-style surrogate
+// "\xED\xA0\x80" gives three replacements (ED allows only 80 ... 9F after it).
+//
+// Encoding writes a lone surrogate, which UTF-8 cannot carry, as U+FFFD (EF BF BD).
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "MyFunc.h"
+#include "TextFilePlatform.h"
+
+namespace MyFunc {
+namespace detail {
+
+void AppendUtf8AsUtf16(std::string_view bytes, U16Out& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  // No sequence yields more units than it has bytes (four bytes make a surrogate pair), and a
+  // replacement always covers at least one byte.
+  char16_t* d = out.Room(bytes.size());
+  while (p < end) {
+    // Text is mostly ASCII: widen eight bytes at a time while none has its high bit set.
+    while (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (w & 0x8080808080808080u) break;
+      for (int i = 0; i < 8; ++i) d[i] = p[i];
+      d += 8;
+      p += 8;
+    }
+    if (p == end) break;
+    const unsigned c = *p++;
+    if (c < 0x80) {
+      *d++ = static_cast<char16_t>(c);
+      continue;
+    }
+    int need;
+    std::uint32_t cp;
+    unsigned lo = 0x80, hi = 0xBF;  // the range allowed for the first continuation byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      need = 1;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      need = 2;
+      cp = c & 0x0F;
+      if (c == 0xE0)
+        lo = 0xA0;  // no overlong forms
+      else if (c == 0xED)
+        hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      need = 3;
+      cp = c & 0x07;
+      if (c == 0xF0)
+        lo = 0x90;  // no overlong forms
+      else if (c == 0xF4)
+        hi = 0x8F;  // nothing above U+10FFFF
+    } else {
+      *d++ = 0xFFFD;  // 80 ... C1 and F5 ... FF start nothing
+      continue;
+    }
+    bool complete = true;
+    for (int i = 0; i < need; ++i) {
+      if (p == end || *p < lo || *p > hi) {
+        complete = false;  // the unfitting byte is not consumed: it starts the next attempt
+        break;
+      }
+      cp = (cp << 6) | (*p++ & 0x3Fu);
+      lo = 0x80;
+      hi = 0xBF;
+    }
+    if (!complete) {
+      *d++ = 0xFFFD;
+    } else if (cp >= 0x10000) {
+      cp -= 0x10000;
+      *d++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *d++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      *d++ = static_cast<char16_t>(cp);
+    }
+  }
+  out.n = static_cast<std::size_t>(d - out.buf.data());
+}
+
+void AppendUtf16AsUtf8(std::u16string_view text, ByteOut& out) {
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  auto* d = reinterpret_cast<unsigned char*>(out.Room(3 * text.size()));  // at most 3 per unit
+  while (p < end) {
+    std::uint32_t c = *p++;
+    if (c < 0x80) {
+      *d++ = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+      *d++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+      *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+      if (c >= 0xD800 && c <= 0xDFFF) {
+        if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+          c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00u);
+          *d++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+          *d++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+          *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+          *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+          continue;
+        }
+        c = 0xFFFD;  // a lone surrogate
+      }
+      *d++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+      *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+  }
+  out.n = static_cast<std::size_t>(reinterpret_cast<char*>(d) - out.buf.data());
+}
+
+}  // namespace detail
+
+std::u16string Utf8ToUtf16(std::string_view s) {
+  detail::U16Out out;
+  detail::AppendUtf8AsUtf16(s, out);
+  out.buf.resize(out.n);
+  return std::move(out.buf);
+}
+
+std::string Utf16ToUtf8(std::u16string_view s) {
+  detail::ByteOut out;
+  detail::AppendUtf16AsUtf8(s, out);
+  out.buf.resize(out.n);
+  return std::move(out.buf);
+}
+
+}  // namespace MyFunc

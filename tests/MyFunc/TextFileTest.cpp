@@ -1,0 +1,555 @@
+// The text-file layer: byte-order marks, line splitting, the rules for invalid input, write-back
+// in each encoding, and the atomic replacement with its failure paths.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "MyFunc.h"
+#include "TextFile.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using MyFunc::TextEncoding;
+
+namespace {
+
+// The Japanese fixture, as the files in tests/data/encodings hold it (each line then CR LF).
+const std::vector<std::u16string> kJapanese = {
+    u"線色 ＳＸＦ ｶﾀｶﾅ",
+    u"ソ表能\\予",  // trail bytes 5C in CP932
+    u"",
+    u"①Ⅱ㈱ ⅰ～∥－",  // NEC row 13, IBM extension, and the symbols that differ between mappings
+    u"hq 1.5 -2",
+    u"髙﨑",  // IBM extensions
+};
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Fixture(const char* name) {
+  return ReadBytes(fs::path(TOVRIN_TEST_DATA_DIR) / "encodings" / name);
+}
+
+std::set<std::u16string> Listing(const fs::path& dir) {
+  std::set<std::u16string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.insert(entry.path().filename().u16string());
+  return names;
+}
+
+// The tests that pin bytes of the ANSI code page need it to be CP932 (a Windows test run in
+// another system locale skips them).
+bool AnsiIsCp932() {
+  return MyFunc::EncodeAnsi(u"線") == "\x90\xFC";
+}
+
+// ASCII bytes as they appear in a file of the given encoding, mark included.
+std::string InFile(std::string_view ascii, TextEncoding encoding) {
+  std::string out;
+  switch (encoding) {
+    case TextEncoding::Ansi:
+      return std::string(ascii);
+    case TextEncoding::Utf8:
+      return "\xEF\xBB\xBF"s + std::string(ascii);
+    case TextEncoding::Utf16LE:
+      out = "\xFF\xFE";
+      for (char c : ascii) out += {c, '\0'};
+      return out;
+    case TextEncoding::Utf16BE:
+      out = "\xFE\xFF";
+      for (char c : ascii) out += {'\0', c};
+      return out;
+  }
+  return out;
+}
+
+// The fault hook: counts how often each step is asked, and fails the failAt-th ask of failStep.
+std::array<std::atomic<int>, 4> g_asked;
+std::atomic<int> g_failStep{-1};
+std::atomic<int> g_failAt{0};
+
+bool CountingHook(MyFunc::FileStep step) {
+  const int s = static_cast<int>(step);
+  return ++g_asked[s] == g_failAt && s == g_failStep;
+}
+
+void ArmHook(int failStep, int failAt) {
+  for (auto& n : g_asked) n = 0;
+  g_failStep = failStep;
+  g_failAt = failAt;
+  MyFunc::SetFileFaultHookForTesting(&CountingHook);
+}
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("tovrin-" + std::string(test->name()) + "-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    MyFunc::SetFileFaultHookForTesting(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::u16string At(const fs::path& name) const { return (dir_ / name).u16string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(TextFileTest, ReadsEachMarkAndWritesTheTextBack) {
+  std::vector<std::u16string> withAstral = kJapanese;
+  withAstral.push_back(u"𠮷野家 😀 Ω");
+  struct Case {
+    const char* file;
+    TextEncoding encoding;
+    const std::vector<std::u16string>& lines;
+    const char* writtenBackAs;  // UTF-16 is written back in the ANSI code page
+  } const cases[] = {
+      {"cp932.txt", TextEncoding::Ansi, kJapanese, "cp932.txt"},
+      {"utf8_bom.txt", TextEncoding::Utf8, withAstral, "utf8_bom.txt"},
+      {"utf16le.txt", TextEncoding::Utf16LE, kJapanese, "cp932.txt"},
+      {"utf16be.txt", TextEncoding::Utf16BE, kJapanese, "cp932.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const bool needsCp932 = c.encoding != TextEncoding::Utf8;
+    if (needsCp932 && !AnsiIsCp932()) continue;
+    WriteBytes(dir_ / c.file, Fixture(c.file));
+
+    TextEncoding encoding{};
+    std::vector<std::u16string> lines;
+    ASSERT_TRUE(MyFunc::ReadTextFile(At(c.file), encoding, lines));
+    EXPECT_EQ(encoding, c.encoding);
+    EXPECT_EQ(lines, c.lines);
+
+    ASSERT_TRUE(MyFunc::WriteTextFile(At(c.file), lines, encoding == TextEncoding::Utf8));
+    EXPECT_EQ(ReadBytes(dir_ / c.file), Fixture(c.writtenBackAs));
+  }
+}
+
+TEST_F(TextFileTest, SplitsLinesAtCrLfLoneCrAndLoneLfInEveryEncoding) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::u16string> lines;
+  } const cases[] = {
+      {"", {}},  // nothing, or only the mark: no line at all
+      {"a", {u"a"}},
+      {"a\r\n", {u"a"}},  // a break at the very end adds no empty line
+      {"a\r\nb", {u"a", u"b"}},
+      {"a\rb\nc\r\nd\r\n", {u"a", u"b", u"c", u"d"}},
+      {"a\n\nb\r\n\r\nc", {u"a", u"", u"b", u"", u"c"}},  // empty lines in the middle stay
+      {"a\n\rb", {u"a", u"", u"b"}},                      // LF CR is two breaks
+      {"\r\r\r", {u"", u"", u""}},
+      {"\n", {u""}},
+      {"\r\n\r\n", {u"", u""}},
+      {"a\r\n\r", {u"a", u""}},
+  };
+  for (TextEncoding encoding :
+       {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("encoding " + std::to_string(static_cast<int>(encoding)) + ", text \"" +
+                   std::string(c.text) + "\"");
+      WriteBytes(dir_ / "f.txt", InFile(c.text, encoding));
+      TextEncoding read{};
+      std::vector<std::u16string> lines{u"left over"};
+      ASSERT_TRUE(MyFunc::ReadTextFile(At("f.txt"), read, lines));
+      EXPECT_EQ(read, encoding);
+      EXPECT_EQ(lines, c.lines);
+    }
+  }
+}
+
+TEST_F(TextFileTest, UnreadableFileCallsNothing) {
+  fs::create_directory(dir_ / "folder");
+  for (const char* name : {"missing.txt", "folder"}) {
+    SCOPED_TRACE(name);
+    TextEncoding encoding = TextEncoding::Utf8;
+    int calls = 0;
+    EXPECT_FALSE(
+        MyFunc::ReadTextFileLines(At(name), encoding, [&calls](std::u16string_view) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(encoding, TextEncoding::Ansi);
+  }
+  TextEncoding encoding{};
+  EXPECT_FALSE(MyFunc::ReadTextFileLines(u"", encoding, [](std::u16string_view) {}));
+}
+
+TEST_F(TextFileTest, InvalidInputBecomesReplacementCharacters) {
+  struct Case {
+    std::string bytes;
+    TextEncoding encoding;
+    std::u16string text;
+    const char* why;
+  } const cases[] = {
+      {"a\0b"s, TextEncoding::Utf8, u"a\0b"s, "NUL is kept"},
+      {"\x80", TextEncoding::Utf8, u"\uFFFD", "a lone continuation byte"},
+      {"\xC0\xAF", TextEncoding::Utf8, u"\uFFFD\uFFFD", "C0 starts nothing; AF alone"},
+      {"\xE0\x80\xAF", TextEncoding::Utf8, u"\uFFFD\uFFFD\uFFFD", "overlong: E0 needs A0 ... BF"},
+      {"\xED\xA0\x80", TextEncoding::Utf8, u"\uFFFD\uFFFD\uFFFD", "an encoded surrogate"},
+      {"\xF4\x90\x80\x80", TextEncoding::Utf8, u"\uFFFD\uFFFD\uFFFD\uFFFD", "above U+10FFFF"},
+      {"\xE6\x97"
+       "A",
+       TextEncoding::Utf8, u"\uFFFDA", "a cut-off character is one U+FFFD"},
+      {"\xF0\x9F\x98", TextEncoding::Utf8, u"\uFFFD", "cut off at the end"},
+      {"\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", TextEncoding::Utf8,
+       u"a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd", "Unicode's example of maximal subparts"},
+      {"\xF0\x9F\x98\x80\xE7\xB7\x9A", TextEncoding::Utf8, u"😀線", "valid four- and three-byte"},
+      {"A\0"
+       "B"s,
+       TextEncoding::Utf16LE, u"A\uFFFD", "an odd last byte"},
+      {"\0A\0"s, TextEncoding::Utf16BE, u"A\uFFFD", "an odd last byte"},
+      {"\x00\xD8\x41\x00\x00\xDC"s, TextEncoding::Utf16LE,
+       u"\xD800"
+       u"A\xDC00",
+       "lone surrogates stay"},
+      {"\xD8\x3D\xDE\x00"s, TextEncoding::Utf16BE, u"😀", "a pair"},
+      {"a\0b"s, TextEncoding::Ansi, u"a\0b"s, "NUL is kept"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(MyFunc::DecodeText(c.bytes, c.encoding), c.text);
+    if (c.encoding == TextEncoding::Utf8) {
+      EXPECT_EQ(MyFunc::Utf8ToUtf16(c.bytes), c.text);
+    }
+  }
+
+  if (!AnsiIsCp932()) return;
+  const Case cp932[] = {
+      {"\x83", TextEncoding::Ansi, u"\uFFFD", "a lead byte at the end"},
+      {"\x81\x20"
+       "A",
+       TextEncoding::Ansi, u"\uFFFD A", "a trail byte that cannot be one"},
+      {"\x85\x40", TextEncoding::Ansi, u"\uFFFD@", "an unassigned code: only its lead is lost"},
+      {"\x82\xA0\x83\x7F\x82\xA2", TextEncoding::Ansi, u"あ\uFFFD\x7Fい",
+       "a bad pair amid good ones"},
+      {"\x83\x5C\x83", TextEncoding::Ansi, u"ソ\uFFFD", "trail 5C stays with its lead"},
+      {"\xB6\xC0"
+       "x",
+       TextEncoding::Ansi, u"ｶﾀx", "single-byte katakana"},
+  };
+  for (const Case& c : cp932) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(MyFunc::DecodeText(c.bytes, c.encoding), c.text);
+  }
+}
+
+TEST_F(TextFileTest, InvalidInputNeverHidesALineBreak) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::u16string> lines;
+    bool needsCp932;
+  } const cases[] = {
+      {"\xEF\xBB\xBF"
+       "a\xE6\x97\r\nb\xF0\x9F\r\n",
+       {u"a\uFFFD", u"b\uFFFD"},
+       false},
+      {"\xFF\xFE"
+       "A\0\r\0\n\0B"s,
+       {u"A", u"\uFFFD"},
+       false},
+      {"\x83\r\n\x83\\\n\x81", {u"\uFFFD", u"ソ", u"\uFFFD"}, true},
+  };
+  for (const Case& c : cases) {
+    if (c.needsCp932 && !AnsiIsCp932()) continue;
+    WriteBytes(dir_ / "f.txt", c.bytes);
+    TextEncoding encoding{};
+    std::vector<std::u16string> lines;
+    ASSERT_TRUE(MyFunc::ReadTextFile(At("f.txt"), encoding, lines));
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+TEST_F(TextFileTest, EncodingReplacesWhatCannotBeWritten) {
+  EXPECT_EQ(MyFunc::EncodeUtf8(u"a\xD800"
+                               u"b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(MyFunc::EncodeUtf8(u"\xDC00\xD800"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(MyFunc::EncodeUtf8(u"\xDBFF\xDFFF"), "\xF4\x8F\xBF\xBF");
+  EXPECT_EQ(MyFunc::EncodeUtf8(u"\0é線"s), "\0\xC3\xA9\xE7\xB7\x9A"s);
+  EXPECT_EQ(MyFunc::EncodeAnsi(u"a\xD800"
+                               u"b\xDC00"),
+            "a?b?");
+  EXPECT_EQ(MyFunc::EncodeAnsi(u"a\0b"s), "a\0b"s);
+
+  if (!AnsiIsCp932()) return;
+  EXPECT_EQ(MyFunc::EncodeAnsi(u"😀"), "?") << "a pair is one character";
+  EXPECT_EQ(MyFunc::EncodeAnsi(u"é€線"), "??\x90\xFC") << "no look-alike for what CP932 lacks";
+  EXPECT_EQ(MyFunc::EncodeAnsi(u"Ωｶ\\"), "\x83\xB6\xB6\\");
+}
+
+TEST_F(TextFileTest, Utf8RoundTripsEveryCodePoint) {
+  std::u16string all;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    if (c < 0x10000) {
+      all += static_cast<char16_t>(c);
+    } else {
+      all += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      all += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  const std::string utf8 = MyFunc::Utf16ToUtf8(all);
+  // 128 one-byte, 1920 two-byte, 61440 three-byte and 1048576 four-byte characters.
+  EXPECT_EQ(utf8.size(), 128u + 1920 * 2 + 61440 * 3 + 1048576 * 4);
+  EXPECT_EQ(MyFunc::Utf8ToUtf16(utf8), all);
+}
+
+// Every valid CP932 code reads as one character and is written back as the same code, except the
+// 398 codes of characters that have a second code (as in Windows' own conversion table): the NEC
+// selection of IBM extensions (lead ED, EE), nine NEC row-13 symbols that are also JIS symbols
+// (8790 ... 879C) and fifteen IBM extensions that are also NEC row-13 or JIS codes (FA4A ... FA5B).
+// Those are written as the preferred code, which reads as the same character.
+TEST_F(TextFileTest, Cp932CodesComeBackAsWrittenButForItsDuplicates) {
+  if (!AnsiIsCp932()) GTEST_SKIP() << "the ANSI code page is not CP932";
+  int valid = 0, duplicates = 0;
+  auto check = [&](const std::string& code) {
+    const std::u16string text = MyFunc::DecodeText(code, TextEncoding::Ansi);
+    if (text.size() != 1 || text[0] == 0xFFFD) return;
+    ++valid;
+    const std::string back = MyFunc::EncodeAnsi(text);
+    if (back == code) return;
+    ++duplicates;
+    const unsigned lead = static_cast<unsigned char>(code[0]);
+    const unsigned both = lead << 8 | static_cast<unsigned char>(code[1]);
+    SCOPED_TRACE(both);
+    EXPECT_TRUE(lead == 0xED || lead == 0xEE || (both >= 0x8790 && both <= 0x879C) ||
+                (both >= 0xFA4A && both <= 0xFA5B));
+    EXPECT_NE(static_cast<unsigned char>(back[0]), 0xED);
+    EXPECT_NE(static_cast<unsigned char>(back[0]), 0xEE);
+    EXPECT_EQ(MyFunc::DecodeText(back, TextEncoding::Ansi), text);
+  };
+  // Single bytes outside ASCII and half-width katakana are left out: what 80, A0 and FD ... FF
+  // read as differs between conversion tables.
+  for (int b = 0; b < 0x100; ++b)
+    if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) check(std::string(1, static_cast<char>(b)));
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead >= 0xA0 && lead < 0xE0) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail)
+      check({static_cast<char>(lead), static_cast<char>(trail)});
+  }
+  EXPECT_EQ(valid, 128 + 63 + 9604);  // ASCII, half-width katakana, double-byte incl. user area
+  EXPECT_EQ(duplicates, 398);
+}
+
+TEST_F(TextFileTest, WritesEachLineWithCrLf) {
+  struct Case {
+    std::vector<std::u16string> lines;
+    std::size_t count;
+    bool utf8;
+    std::string bytes;
+  } const cases[] = {
+      {{u"a", u"b"},
+       2,
+       true,
+       "\xEF\xBB\xBF"
+       "a\r\nb\r\n"},
+      {{u"a", u"b"}, 1, false, "a\r\n"},
+      {{u"hq"}, 5, false, "hq\r\n"},  // a count beyond the lines takes them all
+      {{u""}, 1, false, "\r\n"},
+      {{}, 0, false, ""},
+      {{}, 0, true, "\xEF\xBB\xBF"},
+      {{u"線 x", u"𠮷"}, 2, true, "\xEF\xBB\xBF\xE7\xB7\x9A x\r\n\xF0\xA0\xAE\xB7\r\n"},
+  };
+  WriteBytes(dir_ / "out.txt", "a much longer previous content\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    ASSERT_TRUE(MyFunc::WriteTextFile(At("out.txt"), c.lines, c.count, c.utf8));
+    EXPECT_EQ(ReadBytes(dir_ / "out.txt"), c.bytes);
+    EXPECT_EQ(Listing(dir_), std::set<std::u16string>{u"out.txt"});
+  }
+}
+
+TEST_F(TextFileTest, LongFileRoundTripsThroughSeveralWrites) {
+  std::vector<std::u16string> lines;
+  for (int i = 0; i < 40000; ++i)
+    lines.push_back(u"1 " + MyFunc::Utf8ToUtf16(std::to_string(i)) + u" 線");
+  ArmHook(-1, 0);  // only counts
+  ASSERT_TRUE(MyFunc::WriteTextFile(At("long.txt"), lines, true));
+  EXPECT_EQ(g_asked[static_cast<int>(MyFunc::FileStep::Open)], 1);
+  EXPECT_GE(g_asked[static_cast<int>(MyFunc::FileStep::Write)], 6);  // about 480 KB in 64 KiB
+  EXPECT_EQ(g_asked[static_cast<int>(MyFunc::FileStep::Flush)], 1);
+  EXPECT_EQ(g_asked[static_cast<int>(MyFunc::FileStep::Move)], 1);
+
+  TextEncoding encoding{};
+  std::vector<std::u16string> back;
+  ASSERT_TRUE(MyFunc::ReadTextFile(At("long.txt"), encoding, back));
+  EXPECT_EQ(encoding, TextEncoding::Utf8);
+  EXPECT_EQ(back, lines);
+}
+
+TEST_F(TextFileTest, FailedReplaceLeavesTargetAndNoTemporaryFile) {
+  const std::vector<std::u16string> lines = {u"new"};
+  fs::create_directories(dir_ / "full" / "inner");
+  WriteBytes(dir_ / "full" / "kept.txt", "kept");
+  fs::create_directory(dir_ / "empty");
+  struct Case {
+    std::u16string path;
+    const char* why;
+  } const cases[] = {
+      {At("missing/out.txt"), "the folder does not exist"},
+      {At("full"), "the target is a folder with files"},
+      {At("empty"), "the target is an empty folder"},
+      {At("empty") + u"/", "the path names no file"},
+      {u"", "no path"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_FALSE(MyFunc::WriteTextFile(c.path, lines, false));
+    EXPECT_EQ(Listing(dir_), (std::set<std::u16string>{u"full", u"empty"}));
+    EXPECT_EQ(Listing(dir_ / "full"), (std::set<std::u16string>{u"inner", u"kept.txt"}));
+    EXPECT_TRUE(Listing(dir_ / "empty").empty());
+  }
+}
+
+// Every ask of every step is made to fail once, on a file that takes several writes: the target
+// stays as it was (or absent) and the temporary file is gone.
+TEST_F(TextFileTest, FaultInAnyStepLeavesTargetAndNoTemporaryFile) {
+  std::vector<std::u16string> lines(30000, u"12345 67890 ソ");
+  ArmHook(-1, 0);
+  ASSERT_TRUE(MyFunc::WriteTextFile(At("probe.txt"), lines, false));
+  fs::remove(dir_ / "probe.txt");
+  std::array<int, 4> asked;
+  for (int s = 0; s < 4; ++s) asked[s] = g_asked[s];
+  ASSERT_GE(asked[static_cast<int>(MyFunc::FileStep::Write)], 3);
+
+  for (bool targetExists : {true, false}) {
+    for (int step = 0; step < 4; ++step) {
+      for (int at = 1; at <= asked[step]; ++at) {
+        SCOPED_TRACE("step " + std::to_string(step) + ", ask " + std::to_string(at) +
+                     (targetExists ? ", over a file" : ", no file yet"));
+        if (targetExists) {
+          WriteBytes(dir_ / "out.txt", "old\r\n");
+        } else {
+          fs::remove(dir_ / "out.txt");
+        }
+        ArmHook(step, at);
+        EXPECT_FALSE(MyFunc::WriteTextFile(At("out.txt"), lines, false));
+        MyFunc::SetFileFaultHookForTesting(nullptr);
+        if (targetExists) {
+          EXPECT_EQ(ReadBytes(dir_ / "out.txt"), "old\r\n");
+          EXPECT_EQ(Listing(dir_), std::set<std::u16string>{u"out.txt"});
+        } else {
+          EXPECT_TRUE(Listing(dir_).empty());
+        }
+      }
+    }
+  }
+}
+
+// The whole file is read before the first line is handed over, but the part already handed over
+// goes back to the system as reading goes on, so that what the caller builds from the lines
+// takes the place of the file instead of coming on top of it; and lines are decoded one at a time,
+// never the whole file at once.
+TEST_F(TextFileTest, ReadingGivesBackWhatWasHandedOver) {
+  auto residentKiB = [] {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1L;
+  };
+  if (residentKiB() < 0) GTEST_SKIP() << "no /proc/self/status to measure with";
+  constexpr int kLines = 2'000'000;
+  constexpr long kFileKiB = kLines * 16L / 1024;  // 31250 KiB
+  {
+    std::string content;
+    content.reserve(kLines * 16);
+    for (int i = 0; i < kLines; ++i) content += "1.5 -2.25 0 12\r\n";
+    WriteBytes(dir_ / "big.txt", content);
+  }
+  const long before = residentKiB();
+  long peak = before, atEnd = 0;
+  int count = 0;
+  TextEncoding encoding{};
+  ASSERT_TRUE(MyFunc::ReadTextFileLines(At("big.txt"), encoding, [&](std::u16string_view line) {
+    if (++count % 100000 == 0) peak = std::max(peak, residentKiB());
+    if (count == kLines) atEnd = residentKiB();
+    EXPECT_EQ(line.size(), 14u);
+  }));
+  EXPECT_EQ(count, kLines);
+  EXPECT_LT(atEnd - before, kFileKiB / 4)
+      << "resident memory at the last line: " << atEnd - before << " KiB above the start";
+  EXPECT_LT(peak - before, kFileKiB * 5 / 4)
+      << "resident memory peaked " << peak - before << " KiB above the start";
+}
+
+TEST_F(TextFileTest, FileThereAnswersTrueForFilesOnly) {
+  WriteBytes(dir_ / "file.txt", "x");
+  WriteBytes(dir_ / "a", "x");
+  WriteBytes(dir_ / u"b\uFFFD", "x");
+  fs::create_directory(dir_ / "folder");
+  struct Case {
+    std::u16string name;
+    bool there;
+    const char* why;
+  } const cases[] = {
+      {u"", false, "the empty text"},
+      {At("file.txt"), true, "a file"},
+      {At("folder"), false, "a folder"},
+      {At("missing.txt"), false, "nothing there"},
+      {At("file.txt/x"), false, "a file used as a folder"},
+      {At("a") + u"\0b"s, false, "a NUL does not cut the path short"},
+      {At("b") + u"\xD800", false, "a lone surrogate does not become U+FFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(MyFunc::FileThere(c.name), c.there);
+  }
+
+  std::error_code ec;
+  fs::create_symlink(dir_ / "file.txt", dir_ / "to-file", ec);
+  if (ec) return;  // no symbolic links here
+  fs::create_directory_symlink(dir_ / "folder", dir_ / "to-folder", ec);
+  fs::create_symlink(dir_ / "gone.txt", dir_ / "dangling", ec);
+  EXPECT_TRUE(MyFunc::FileThere(At("to-file")));
+  EXPECT_FALSE(MyFunc::FileThere(At("to-folder")));
+  EXPECT_FALSE(MyFunc::FileThere(At("dangling")));
+}
+
+TEST_F(TextFileTest, EraseFileDeletesOnlyAFileThatIsThere) {
+  WriteBytes(dir_ / "file.txt", "x");
+  WriteBytes(dir_ / "a", "x");
+  WriteBytes(dir_ / u"b\uFFFD", "x");
+  fs::create_directory(dir_ / "folder");
+  struct Case {
+    std::u16string name;
+    bool erased;
+    const char* why;
+  } const cases[] = {
+      {u"", false, "the empty text"},
+      {At("file.txt"), true, "a file"},
+      {At("file.txt"), false, "the same file again: it is gone"},
+      {At("missing.txt"), false, "nothing there"},
+      {At("nofolder/file.txt"), false, "the folder does not exist"},
+      {At("folder"), false, "a folder"},
+      {At("folder/"), false, "a path that names no file"},
+      {At(std::string(300, 'n')), false, "a name too long"},
+      {At("a") + u"\0b"s, false, "a NUL does not cut the path short"},
+      {At("b") + u"\xD800", false, "a lone surrogate does not become U+FFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(MyFunc::EraseFile(c.name), c.erased);
+  }
+  EXPECT_EQ(Listing(dir_), (std::set<std::u16string>{u"a", u"b\uFFFD", u"folder"}));
+}
+
+}  // namespace

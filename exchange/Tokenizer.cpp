@@ -40,8 +40,54 @@ struct TokenBuffer {
 
 }  // namespace
 
+namespace {
+// Most lines are a key and numbers separated by blanks: no double quote, no equals sign and no
+// control character but the tab. Their tokens are plain slices of the line, so they need no copy.
+// Returns false, as soon as it meets such a character, when the line needs the full walk.
+enum : uint8_t { kTokenUnit = 0, kSeparator = 1, kSpecial = 2 };
+constexpr std::array<uint8_t, 128> kUnitClass = [] {
+  std::array<uint8_t, 128> t{};
+  for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = kSpecial;
+  t[u' '] = kSeparator;
+  t[u'\t'] = kSeparator;
+  t[u'"'] = kSpecial;
+  t[u'='] = kSpecial;
+  return t;
+}();
+
+bool SplitPlainLine(std::u16string_view s, TokenBuffer& tb, int32_t& count) {
+  const char16_t* p = s.data();
+  const char16_t* const end = p + s.size();
+  count = 0;
+  for (;;) {
+    for (; p < end && *p < 0x80 && kUnitClass[*p] != kTokenUnit; ++p)
+      if (kUnitClass[*p] == kSpecial) return false;
+    if (p == end) {
+      // Blanks after the last token start one more, empty token.
+      if (count > 0 && count < kMaxTokens) tb.views[static_cast<std::size_t>(count++)] = {};
+      return true;
+    }
+    if (count == kMaxTokens) return true;
+    const char16_t* const b = p;
+    for (; p < end && (*p >= 0x80 || kUnitClass[*p] == kTokenUnit); ++p) {
+    }
+    tb.views[static_cast<std::size_t>(count++)] =
+        std::u16string_view(b, static_cast<std::size_t>(p - b));
+    if (p == end) return true;
+    if (kUnitClass[*p] == kSpecial) return false;
+  }
+}
+}  // namespace
+
 void TJGdata::ParseLine(std::u16string_view s) {
   thread_local TokenBuffer tb;
+  {
+    int32_t count = 0;
+    if (SplitPlainLine(s, tb, count)) {
+      if (count > 0) ParseRecord(tb.views.data(), count);
+      return;
+    }
+  }
   std::u16string& text = tb.text;
   text.clear();
   text.reserve(s.size());

@@ -191,6 +191,32 @@ double ToFloat(std::u16string_view s) {
   }
   if (i >= n) return 0.0;
 
+  // Fast path for the usual coordinate: digits, an optional fraction, no exponent, at most 19
+  // digits in all. A mantissa up to 2^53 and a power of ten up to 10^22 are both exact doubles,
+  // so one division gives the correctly rounded value. Anything else takes from_chars below.
+  {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t mant = 0;  // wraps harmlessly past 19 digits; such texts leave the fast path
+    std::size_t j = i;
+    for (unsigned d; j < n && (d = static_cast<unsigned>(s[j]) - u'0') <= 9; ++j)
+      mant = mant * 10 + d;
+    std::size_t digits = j - i;
+    std::size_t fraction = 0;
+    if (j < n && s[j] == u'.') {
+      const std::size_t f = ++j;
+      for (unsigned d; j < n && (d = static_cast<unsigned>(s[j]) - u'0') <= 9; ++j)
+        mant = mant * 10 + d;
+      fraction = j - f;
+      digits += fraction;
+    }
+    if (j == n && digits > 0 && digits <= 19 && fraction <= 22 && mant <= (uint64_t{1} << 53)) {
+      const double v = static_cast<double>(mant) / kPow10[fraction];
+      return negative ? -v : v;
+    }
+  }
+
   // Check the grammar while copying the text into a narrow buffer for from_chars.
   const std::size_t len = n - i;
   char small[64];

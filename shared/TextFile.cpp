@@ -17,13 +17,16 @@
 // character (a surrogate pair being one character) that it cannot represent.
 //
 // The ANSI code page: a file written in it reads back as the same text, and ordinary Japanese
-// text in CP932 comes back byte for byte. CP932 has a few characters with two codes (the NEC
-// selection of IBM extensions, rows ED/EE, duplicates the IBM extensions at FA ... FC, and some
-// NEC row-13 symbols duplicate JIS symbols); such a code reads as its character and is written
-// back as the one code that the code page prefers for it, as Windows itself does.
+// text in CP932 comes back byte for byte. CP932 has 398 codes for characters that have another
+// code too (the NEC selection of IBM extensions in rows ED and EE repeats the IBM extensions at
+// FA ... FC; nine NEC row-13 symbols repeat JIS symbols; fifteen IBM extensions repeat NEC row-13
+// or JIS codes). Such a code reads as its character and is written back as the one code that the
+// code page prefers for it, as Windows itself does.
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -46,12 +49,6 @@ constexpr std::size_t kWriteChunk = std::size_t{64} << 10;
 using detail::AnsiCodec;
 using detail::ByteOut;
 using detail::U16Out;
-
-void AppendWidened(const unsigned char* p, std::size_t n, U16Out& out) {
-  char16_t* d = out.Room(n);
-  for (std::size_t i = 0; i < n; ++i) d[i] = p[i];
-  out.n += n;
-}
 
 void AppendUnit(char16_t c, U16Out& out) {
   *out.Room(1) = c;
@@ -84,11 +81,12 @@ void AppendAnsiRun(const unsigned char* p, const unsigned char* end, AnsiCodec& 
 void AppendAnsiAsUtf16(const unsigned char* p, const unsigned char* end, AnsiCodec& codec,
                        U16Out& out) {
   while (p < end) {
-    const unsigned char* q = p;
-    while (q < end && *q < 0x80) ++q;
-    AppendWidened(p, static_cast<std::size_t>(q - p), out);
-    if (q == end) break;
-    p = q++;
+    const auto left = static_cast<std::size_t>(end - p);
+    const std::size_t ascii = detail::WidenAscii(p, left, out.Room(left));
+    out.n += ascii;
+    if (ascii == left) break;
+    p += ascii;
+    const unsigned char* q = p + 1;
     while (q < end && (*q >= 0x80 || q[-1] >= 0x80)) ++q;
     AppendAnsiRun(p, q, codec, out);
     p = q;
@@ -119,13 +117,12 @@ void AppendAnsi(std::u16string_view text, AnsiCodec& codec, ByteOut& out) {
   const char16_t* p = text.data();
   const char16_t* const end = p + text.size();
   while (p < end) {
+    const auto left = static_cast<std::size_t>(end - p);
+    const std::size_t ascii = detail::NarrowAscii(p, left, out.Room(left));
+    out.n += ascii;
+    if (ascii == left) break;
+    p += ascii;
     const char16_t* q = p;
-    while (q < end && *q < 0x80) ++q;
-    char* d = out.Room(static_cast<std::size_t>(q - p));
-    for (const char16_t* s = p; s < q; ++s) *d++ = static_cast<char>(*s);
-    out.n += static_cast<std::size_t>(q - p);
-    if (q == end) break;
-    p = q;
     while (q < end && *q >= 0x80) ++q;  // a surrogate pair never straddles the end of a run
     if (!codec.Encode(p, static_cast<std::size_t>(q - p), out)) {
       while (p < q) {
@@ -142,6 +139,21 @@ void AppendAnsi(std::u16string_view text, AnsiCodec& codec, ByteOut& out) {
 
 bool IsBreak(unsigned c) {
   return c == '\r' || c == '\n';
+}
+
+// The first CR or LF in [p, end), or end. Exchange files are long runs of short lines, so this
+// looks at eight bytes at a time: a byte of w is zero exactly where w had the byte looked for.
+const unsigned char* FindBreak(const unsigned char* p, const unsigned char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  auto hasZeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (hasZeroByte(w ^ (kOnes * '\r')) | hasZeroByte(w ^ (kOnes * '\n'))) break;
+    p += 8;
+  }
+  while (p < end && !IsBreak(*p)) ++p;
+  return p;
 }
 
 }  // namespace
@@ -186,7 +198,7 @@ bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding,
   // the bytes 0D or 0A, so lines can be split before they are decoded.
   auto at = [&](std::size_t i) -> unsigned {
     if (!wide) return b[i];
-    return bigEndian ? (b[i] << 8 | b[i + 1]) : (b[i] | b[i + 1] << 8);
+    return static_cast<unsigned>(bigEndian ? (b[i] << 8 | b[i + 1]) : (b[i] | b[i + 1] << 8));
   };
 
   AnsiCodec codec;
@@ -195,7 +207,7 @@ bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding,
   while (pos < size) {
     std::size_t e = pos;
     if (!wide) {
-      while (e < size && !IsBreak(b[e])) ++e;
+      e = static_cast<std::size_t>(FindBreak(b + pos, b + size) - b);
     } else {
       while (e + 2 <= size && !IsBreak(at(e))) e += 2;
       if (e + 2 > size) e = size;  // the end of the file, an odd last byte included

@@ -16,12 +16,15 @@ enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 // Reads the whole file and hands every line, in file order, to onLine. Lines end at CR LF, at a
 // lone CR and at a lone LF; a break at the very end adds no empty line. The mark is not part of
-// the text. Returns false, without calling onLine, when the file cannot be opened or read.
-// The view passed to onLine is valid only during the call.
+// the text. Returns false, without calling onLine, when the file cannot be opened or read (a
+// folder, a pipe or a device is not read either); encoding is then Ansi.
+// The view passed to onLine is valid only during the call. Lines are decoded one at a time, and
+// the part of the file already handed over is given back to the system as reading goes on, so
+// that what the caller builds from the lines takes the place of the file in memory.
 bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding,
                        const std::function<void(std::u16string_view line)>& onLine);
 
-// The same, collecting the lines.
+// The same, collecting the lines (lines is emptied first).
 bool ReadTextFile(std::u16string_view path, TextEncoding& encoding,
                   std::vector<std::u16string>& lines);
 
@@ -48,6 +51,10 @@ std::string EncodeUtf8(std::u16string_view text);
 
 // The steps of WriteTextFile that can fail. A test sets a hook that answers true for the step
 // that shall fail; the layer then behaves exactly as if the operating system had refused it.
+// Open: creating the temporary file. Write: each hand-over of buffered bytes (some 64 KiB;
+// the last one comes even when nothing is left). Flush: closing the temporary file, which
+// hands the rest to the system. Move: moving it over the target. The hook is asked once per
+// step and call, right before the system call it stands for.
 enum class FileStep { Open, Write, Flush, Move };
 using FileFaultHook = bool (*)(FileStep step);
 void SetFileFaultHookForTesting(FileFaultHook hook);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,40 @@ struct ByteOut {
     return buf.data() + n;
   }
 };
+
+// Widens the leading ASCII bytes of p[0, n) into d and answers how many there were: the fast path
+// of every byte encoding, since exchange files are mostly ASCII digits and blanks. Eight bytes at a
+// time while none has its high bit set.
+inline std::size_t WidenAscii(const unsigned char* p, std::size_t n, char16_t* d) {
+  std::size_t i = 0;
+  for (; n - i >= 8; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080u) break;
+    for (int k = 0; k < 8; ++k) d[i + k] = static_cast<char16_t>((w >> (8 * k)) & 0xFF);
+  }
+  while (i < n && p[i] < 0x80) {
+    d[i] = p[i];
+    ++i;
+  }
+  return i;
+}
+
+// The reverse: narrows the leading ASCII units of p[0, n) into d, four at a time.
+inline std::size_t NarrowAscii(const char16_t* p, std::size_t n, char* d) {
+  std::size_t i = 0;
+  for (; n - i >= 4; i += 4) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0xFF80FF80FF80FF80u) break;
+    for (int k = 0; k < 4; ++k) d[i + k] = static_cast<char>(p[i + k]);
+  }
+  while (i < n && p[i] < 0x80) {
+    d[i] = static_cast<char>(p[i]);
+    ++i;
+  }
+  return i;
+}
 
 // UTF-8 and UTF-16 conversions (Utf.cpp), appending to out. See Utf8ToUtf16 for the rules.
 void AppendUtf8AsUtf16(std::string_view bytes, U16Out& out);

@@ -24,6 +24,9 @@
 #ifndef MAP_ANONYMOUS
 #define MAP_ANONYMOUS MAP_ANON
 #endif
+#ifndef MAP_POPULATE
+#define MAP_POPULATE 0
+#endif
 #ifndef PATH_MAX
 #define PATH_MAX 4096
 #endif
@@ -105,7 +108,10 @@ bool FileBytes::Read(std::u16string_view path) {
     if (want > 0) {
       // Anonymous pages rather than a mapping of the file: a read error shows here, as a failed
       // read, and not later as a fault; and the pages can be unmapped as they are consumed.
-      void* m = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      // MAP_POPULATE (Linux) provides all pages at once instead of one fault per page as read()
+      // fills them, which costs more than the copy itself on a virtual machine.
+      void* m = ::mmap(nullptr, want, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
       if (m == MAP_FAILED) {
         ok = false;
       } else {

@@ -26,21 +26,11 @@ void AppendUtf8AsUtf16(std::string_view bytes, U16Out& out) {
   // replacement always covers at least one byte.
   char16_t* d = out.Room(bytes.size());
   while (p < end) {
-    // Text is mostly ASCII: widen eight bytes at a time while none has its high bit set.
-    while (end - p >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      if (w & 0x8080808080808080u) break;
-      for (int i = 0; i < 8; ++i) d[i] = p[i];
-      d += 8;
-      p += 8;
-    }
+    const std::size_t ascii = WidenAscii(p, static_cast<std::size_t>(end - p), d);
+    p += ascii;
+    d += ascii;
     if (p == end) break;
-    const unsigned c = *p++;
-    if (c < 0x80) {
-      *d++ = static_cast<char16_t>(c);
-      continue;
-    }
+    const unsigned c = *p++;  // not ASCII
     int need;
     std::uint32_t cp;
     unsigned lo = 0x80, hi = 0xBF;  // the range allowed for the first continuation byte
@@ -93,10 +83,13 @@ void AppendUtf16AsUtf8(std::u16string_view text, ByteOut& out) {
   const char16_t* const end = p + text.size();
   auto* d = reinterpret_cast<unsigned char*>(out.Room(3 * text.size()));  // at most 3 per unit
   while (p < end) {
-    std::uint32_t c = *p++;
-    if (c < 0x80) {
-      *d++ = static_cast<unsigned char>(c);
-    } else if (c < 0x800) {
+    const std::size_t ascii =
+        NarrowAscii(p, static_cast<std::size_t>(end - p), reinterpret_cast<char*>(d));
+    p += ascii;
+    d += ascii;
+    if (p == end) break;
+    std::uint32_t c = *p++;  // not ASCII
+    if (c < 0x800) {
       *d++ = static_cast<unsigned char>(0xC0 | (c >> 6));
       *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
     } else {

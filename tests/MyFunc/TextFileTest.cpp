@@ -494,7 +494,7 @@ TEST_F(TextFileTest, ReadingGivesBackWhatWasHandedOver) {
 TEST_F(TextFileTest, FileThereAnswersTrueForFilesOnly) {
   WriteBytes(dir_ / "file.txt", "x");
   WriteBytes(dir_ / "a", "x");
-  WriteBytes(dir_ / u"b\uFFFD", "x");
+  WriteBytes(dir_ / u"b\uFFFD", "x");  // where the file system can name it
   fs::create_directory(dir_ / "folder");
   struct Case {
     std::u16string name;
@@ -527,8 +527,10 @@ TEST_F(TextFileTest, FileThereAnswersTrueForFilesOnly) {
 TEST_F(TextFileTest, EraseFileDeletesOnlyAFileThatIsThere) {
   WriteBytes(dir_ / "file.txt", "x");
   WriteBytes(dir_ / "a", "x");
-  WriteBytes(dir_ / u"b\uFFFD", "x");
+  WriteBytes(dir_ / u"b\uFFFD", "x");  // where the file system can name it
   fs::create_directory(dir_ / "folder");
+  std::set<std::u16string> kept = Listing(dir_);
+  kept.erase(u"file.txt");
   struct Case {
     std::u16string name;
     bool erased;
@@ -549,7 +551,7 @@ TEST_F(TextFileTest, EraseFileDeletesOnlyAFileThatIsThere) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(MyFunc::EraseFile(c.name), c.erased);
   }
-  EXPECT_EQ(Listing(dir_), (std::set<std::u16string>{u"a", u"b\uFFFD", u"folder"}));
+  EXPECT_EQ(Listing(dir_), kept);
 }
 
 }  // namespace

@@ -218,8 +218,14 @@ TEST(FloatToText, MatchesThePrintfReferenceOnMillionsOfDoubles) {
   std::uniform_int_distribution<int> digitsCount(1, 17);
   std::uniform_int_distribution<int> exponent(-30, 30);
   int mismatches = 0;
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer build checks memory safety; exactness is the native build's job, at full size.
+  const int kRandomBits = 200000;
+  const int kShortDecimals = 100000;
+#else
   const int kRandomBits = 2000000;
   const int kShortDecimals = 1000000;
+#endif
   for (int i = 0; i < kRandomBits + kShortDecimals && mismatches < 10; ++i) {
     double x;
     if (i < kRandomBits) {

@@ -81,9 +81,10 @@ const TempFile& File() {
   return f;
 }
 
-void SetLabel(benchmark::State& state) {
+// withEncoding: whether the benchmark writes through the exchange object's encoding.
+void SetLabel(benchmark::State& state, bool withEncoding) {
   std::string label = state.range(0) == 0 ? "drawn" : "computed";
-  label += state.range(1) == 0 ? " ANSI" : " UTF-8";
+  if (withEncoding) label += state.range(1) == 0 ? " ANSI" : " UTF-8";
   state.SetLabel(label);
   state.SetItemsProcessed(state.iterations() * kLines);
 }
@@ -105,7 +106,7 @@ void BM_WriteLines_SLineAndSave(benchmark::State& state) {
     jg.reset();
     state.ResumeTiming();
   }
-  SetLabel(state);
+  SetLabel(state, true);
 }
 
 // The yardstick: the same values through snprintf("%.15g") and fwrite into a file.
@@ -125,7 +126,7 @@ void BM_WriteLines_Snprintf(benchmark::State& state) {
     }
     std::fclose(f);
   }
-  SetLabel(state);
+  SetLabel(state, false);
 }
 
 // The two halves of the first benchmark on their own: building the records ...
@@ -142,7 +143,7 @@ void BM_WriteLines_SLineOnly(benchmark::State& state) {
     jg.reset();
     state.ResumeTiming();
   }
-  SetLabel(state);
+  SetLabel(state, false);
 }
 
 // ... and writing the buffer to the file.
@@ -156,7 +157,7 @@ void BM_WriteLines_SaveOnly(benchmark::State& state) {
     const bool saved = jg.SaveTempFile(File().path16());
     benchmark::DoNotOptimize(saved);
   }
-  SetLabel(state);
+  SetLabel(state, true);
 }
 
 void WriteArgs(benchmark::internal::Benchmark* b) {

@@ -42,9 +42,11 @@ class TForm1 {
   int32_t Top = 50;
 
   // The whole work of a run up to the point where the dialog would wait for the user: paths,
-  // settings file, exchange object, exchange file, and for a line run the line modes.
+  // settings file, exchange object, exchange file. A line run goes on with the line modes and
+  // then closes the form itself (FormClose), so after FormShow it is complete.
   void FormShow();
   // Writes the exchange file (line run only), frees the exchange object, writes the settings file.
+  // A form is closed once: later calls do nothing.
   void FormClose();
   // Defaults, then the settings file if there is one.
   void OpenDatFile();
@@ -54,14 +56,18 @@ class TForm1 {
   bool IsLineRun() const { return !Params.empty(); }
   // Parameter k (1-based; parameter 1 is the switch), or the empty text when it is not there.
   std::u16string Param(std::size_t k) const;
+  std::size_t ParamCount() const { return Params.size(); }
 
   const std::u16string& ExePath() const { return ExePath_; }
 
- private:
+  // The line run: the attribute records of the lines, then the mode that parameter 1 selects.
+  // Works on JG as it stands, so a caller (or a test) may fill JG itself and call it directly.
   void LineRun();
 
+ private:
   std::u16string ExePath_;
   std::vector<std::u16string> Params;
+  bool Closed_ = false;
 };
 
 }  // namespace Unit1

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "ExePath.h"
-#include "Fixtures.h"
 #include "MyFunc.h"
+#include "TempDir.h"
 #include "Unit1.h"
 
 namespace fs = std::filesystem;
-using fixtures::ReadBytes;
-using fixtures::TempFolder;
-using fixtures::WriteBytes;
+using tovrin_test::ReadBytes;
+using tovrin_test::WriteBytes;
+using TempFolder = tovrin_test::TempDir;
 using Unit1::TForm1;
 
 namespace {

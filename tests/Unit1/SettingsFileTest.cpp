@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "Fixtures.h"
 #include "MyFunc.h"
+#include "TempDir.h"
 #include "TextFile.h"
 #include "Unit1.h"
 
 namespace fs = std::filesystem;
-using fixtures::ReadBytes;
-using fixtures::TempFolder;
-using fixtures::WriteBytes;
+using tovrin_test::ReadBytes;
+using tovrin_test::WriteBytes;
+using TempFolder = tovrin_test::TempDir;
 using Unit1::TForm1;
 
 namespace {
@@ -60,8 +60,8 @@ void ExpectFields(const TForm1& f, const Fields& want) {
 // A form whose settings file is tovrin.dat in the folder, with every field set to something that
 // no case expects, so that a value left over instead of read or defaulted shows.
 struct JunkForm : TForm1 {
-  explicit JunkForm(const TempFolder& t) : TForm1(t.U("tovrin"), {u"/R0"}) {
-    DatFile = t.U("tovrin.dat");
+  explicit JunkForm(const TempFolder& t) : TForm1(t.U16("tovrin"), {u"/R0"}) {
+    DatFile = t.U16("tovrin.dat");
     Left = Top = 999;
     LastPx = LastPy = 999.0;
     col = ltp = wid = 999;
@@ -171,8 +171,8 @@ TEST(SaveDatFile, WritesUtf8WithMarkAndCrLfLineByLine) {
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.why);
     TempFolder t;
-    TForm1 f(t.U("tovrin"), {u"/R0"});
-    f.DatFile = t.U("tovrin.dat");
+    TForm1 f(t.U16("tovrin"), {u"/R0"});
+    f.DatFile = t.U16("tovrin.dat");
     f.Left = c.fields.left;
     f.Top = c.fields.top;
     f.LastPx = c.fields.lx;
@@ -225,8 +225,8 @@ class FileFault : public ::testing::TestWithParam<MyFunc::FileStep> {
 TEST_P(FileFault, LeavesThePreviousSettingsFileAsItWas) {
   TempFolder t;
   WriteBytes(t.path() / "tovrin.dat", kPrevious);
-  TForm1 f(t.U("tovrin"), {u"/R0"});
-  f.DatFile = t.U("tovrin.dat");
+  TForm1 f(t.U16("tovrin"), {u"/R0"});
+  f.DatFile = t.U16("tovrin.dat");
   f.OpenDatFile();
   f.LastPx = 77.0;
   f.ListBox1.clear();  // a change that must not reach the file either
@@ -258,8 +258,8 @@ TEST(SaveDatFile, AFolderInThePlaceOfTheFileStaysWithItsContents) {
   TempFolder t;
   fs::create_directory(t.path() / "tovrin.dat");
   WriteBytes(t.path() / "tovrin.dat" / "keep.txt", "keep");
-  TForm1 f(t.U("tovrin"), {u"/R0"});
-  f.DatFile = t.U("tovrin.dat");
+  TForm1 f(t.U16("tovrin"), {u"/R0"});
+  f.DatFile = t.U16("tovrin.dat");
   EXPECT_FALSE(f.SaveDatFile());
   EXPECT_TRUE(fs::is_directory(t.path() / "tovrin.dat"));
   EXPECT_EQ(ReadBytes(t.path() / "tovrin.dat" / "keep.txt"), "keep");
@@ -267,8 +267,8 @@ TEST(SaveDatFile, AFolderInThePlaceOfTheFileStaysWithItsContents) {
 
 TEST(SaveDatFile, AMissingFolderIsNotCreated) {
   TempFolder t;
-  TForm1 f(t.U("tovrin"), {u"/R0"});
-  f.DatFile = t.U("gone/tovrin.dat");
+  TForm1 f(t.U16("tovrin"), {u"/R0"});
+  f.DatFile = t.U16("gone/tovrin.dat");
   EXPECT_FALSE(f.SaveDatFile());
   EXPECT_FALSE(fs::exists(t.path() / "gone"));
 }
@@ -277,8 +277,8 @@ TEST(SaveDatFile, ReplacesAnOlderFileCompletely) {
   TempFolder t;
   // A longer older file: nothing of its tail may survive.
   WriteBytes(t.path() / "tovrin.dat", kPrevious + std::string(4096, 'x'));
-  TForm1 f(t.U("tovrin"), {u"/R0"});
-  f.DatFile = t.U("tovrin.dat");
+  TForm1 f(t.U16("tovrin"), {u"/R0"});
+  f.DatFile = t.U16("tovrin.dat");
   EXPECT_TRUE(f.SaveDatFile());
   EXPECT_EQ(ReadBytes(t.path() / "tovrin.dat"),
             kBom + "50\r\n50\r\n0\r\n0\r\n0\r\n0\r\n-1\r\n0\r\n");

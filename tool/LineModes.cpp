@@ -51,6 +51,7 @@ void FootLine(JwwGaibu::TJGdata& jg, Pt through, Pt from, Pt to, double ang, Pt&
 }  // namespace
 
 void TForm1::LineRun() {
+  if (!JG) return;  // FormShow creates the exchange object first
   JwwGaibu::TJGdata& jg = *JG;
 
   // The attributes of the lines come first, whatever the switch, so even a run that draws

@@ -67,6 +67,7 @@ void TForm1::OpenDatFile() {
 }
 
 bool TForm1::SaveDatFile() {
+  if (DatFile.empty()) return false;  // FormShow has not worked out the paths
   std::vector<std::u16string> lines;
   lines.reserve(8 + ListBox1.size());
   lines.push_back(MyFunc::IntToText(Left));

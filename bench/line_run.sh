@@ -25,7 +25,10 @@ hyperfine -N --warmup 50 --runs 500 --style basic --export-csv "$work/small.csv"
   --prepare "cp $work/sample.txt $work/JWC_TEMP.TXT" \
   "cp $work/JWC_TEMP.TXT $work/out.txt" \
   "$work/tovrin /R1"
+# hyperfine's CSV: command,mean,stddev,median,user,system,min,max (seconds).
 awk -F, 'NR == 2 { cm = $2; cd = $4; cmin = $7 } NR == 3 { tm = $2; td = $4; tmin = $7 }
+  NR > 1 { printf "%-8s mean %.1f ms, median %.1f ms, min %.1f ms\n", NR == 2 ? "cp" : "tovrin",
+           $2 * 1000, $4 * 1000, $7 * 1000 }
   END { printf "tovrin /R1 over cp: mean %.2f, median %.2f, min %.2f\n", tm / cm, td / cd, tmin / cmin }' \
   "$work/small.csv"
 

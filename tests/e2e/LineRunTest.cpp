@@ -503,9 +503,10 @@ TEST(SettingsFile, ThatCannotBeWrittenLeavesWhatStandsThereAndTheRunStillDrawsIt
   EXPECT_EQ(e2e::ReadBytes(temp.path() / "JWC_TEMP.TXT"), Host({"0 0 1 1"}));
   EXPECT_TRUE(fs::is_directory(blocked));
   EXPECT_EQ(e2e::ReadBytes(blocked / "keep.txt"), "presets\r\n");
-  EXPECT_EQ(e2e::Listing(temp.path()),
-            (std::vector<std::string>{"JWC_TEMP.TXT", tool.filename().string(),
-                                      blocked.filename().string()}));
+  std::vector<std::string> want = {"JWC_TEMP.TXT", tool.filename().string(),
+                                   blocked.filename().string()};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(e2e::Listing(temp.path()), want);
 }
 
 }  // namespace

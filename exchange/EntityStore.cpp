@@ -1,0 +1,403 @@
+// The entity store: A_* commands that set working attributes and add entities of the caller's own
+// to the same per-kind arrays and order list that the reader fills, and ColToRGB.
+//
+// Nothing here writes to the output buffer; S_EntAll / S_EntAllp write the store later. Entities
+// that would describe nothing (a line of two equal points, a circle without radius ...) are dropped
+// without a trace: no array, count or order-list entry changes.
+#include <cmath>
+#include <cstdint>
+
+#include "JwwGaibu.h"
+#include "MyFunc.h"
+
+namespace JwwGaibu {
+
+namespace {
+
+// One tolerance for every geometric test of the store, the same as the output commands use.
+constexpr double kTol = 1e-10;
+
+bool IsZeroLength(double v) {
+  return v <= kTol;
+}  // signed: a negative radius is none
+bool IsZeroMagnitude(double v) {
+  return std::fabs(v) <= kTol;
+}
+bool IsZeroVector(double x, double y) {
+  return IsZeroMagnitude(x) && IsZeroMagnitude(y);
+}
+
+// Both coordinates strictly closer than the tolerance.
+bool Same(double x1, double y1, double x2, double y2) {
+  return std::fabs(x1 - x2) < kTol && std::fabs(y1 - y2) < kTol;
+}
+
+// The look of a new text as the working attributes give it.
+struct TextLook {
+  int32_t cc;
+  int32_t cn;
+  double mw, mh, md;
+  int32_t col;
+  const std::u16string& fo;
+};
+
+// Fills a text record: kinds 1 ... 10 take size and colour from the host's text kind table, any
+// other kind the free size.
+void FillText(TJwwEntText& t, const TJwwEntAttr& att, const TextLook& look,
+              const std::array<TJwwMojisyu, 11>& kinds, int32_t no, double x1, double y1, double x2,
+              double y2, std::u16string_view st) {
+  t.att = att;
+  t.no = no;
+  t.cc = look.cc;
+  t.cn = look.cn;
+  if (look.cn >= 1 && look.cn <= 10) {
+    const TJwwMojisyu& k = kinds[static_cast<std::size_t>(look.cn)];
+    t.mw = k.mw;
+    t.mh = k.mh;
+    t.md = k.md;
+    t.att.Col = k.mc;
+  } else {
+    t.mw = look.mw;
+    t.mh = look.mh;
+    t.md = look.md;
+    t.att.Col = look.col;
+  }
+  t.x1 = x1;
+  t.y1 = y1;
+  t.x2 = x2;
+  t.y2 = y2;
+  t.fo = look.fo;
+  t.st = std::u16string(st);
+}
+
+// Appends one element to a kind's array (order-list entry first, then the growth rule) and
+// returns it, zeroed, for the caller to fill.
+template <typename T>
+T& Append(TJGdata& d, void (TJGdata::*addEntNo)(int32_t, int32_t), int32_t kind, std::vector<T>& a,
+          int32_t& count) {
+  (d.*addEntNo)(kind, count);
+  GrowFor(a, count);
+  T& e = a[static_cast<std::size_t>(count) - 1];
+  e = T{};
+  return e;
+}
+
+}  // namespace
+
+// ---- Colour codes ---------------------------------------------------------------------------
+
+int32_t TJGdata::ColToRGB(int32_t code) const {
+  struct Rgb {
+    int32_t r, g, b;
+  };
+  // Host colours 1 ... 9 (the screen colours) and 101 ... 116 (the SXF colours). 0 and the codes
+  // between, 10 among them (the code that stands for an RGB solid colour), have no colour.
+  static constexpr Rgb kBase[10] = {{0, 0, 0},     {0, 192, 192},  {0, 0, 0},   {0, 192, 0},
+                                    {192, 192, 0}, {192, 0, 192},  {0, 0, 255}, {0, 128, 128},
+                                    {255, 0, 128}, {255, 128, 255}};
+  static constexpr Rgb kSxf[16] = {{0, 0, 0},     {255, 0, 0},    {0, 255, 0},     {0, 0, 255},
+                                   {255, 255, 0}, {255, 0, 255},  {0, 255, 255},   {0, 0, 0},
+                                   {192, 0, 128}, {192, 128, 64}, {255, 128, 0},   {128, 192, 128},
+                                   {0, 128, 255}, {128, 64, 255}, {192, 192, 192}, {128, 128, 128}};
+  // Compared as an unsigned number: negative codes fall out with the ones above 116.
+  const auto u = static_cast<uint32_t>(code);
+  Rgb c{0, 0, 0};
+  if (u >= 1 && u <= 9) {
+    c = kBase[u];
+  } else if (u >= 101 && u <= 116) {
+    c = kSxf[u - 101];
+  }
+  return MyFunc::RGBValue(c.r, c.g, c.b);
+}
+
+// ---- Attribute setters ----------------------------------------------------------------------
+
+void TJGdata::A_LGrp(int32_t lgrp) {
+  w_LGrp = lgrp;
+}
+
+void TJGdata::A_Lay(int32_t lay) {
+  w_Lay = lay;
+}
+
+void TJGdata::A_Col(int32_t col, int32_t mode) {
+  if (mode == 1) col = ColCode(col);
+  w_Col = col;
+  aCol = ColToRGB(col);
+}
+
+void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
+  if (mode == 1) ltp = LtpCode(ltp);
+  w_Ltp = ltp;
+}
+
+void TJGdata::A_Wid(int32_t wid) {
+  if (wid == -1) wid = CurWid;
+  if (wid < 0 || wid > 30000) wid = 0;
+  w_Wid = wid;
+}
+
+void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+  if (mode == 1) col = ColCode(col);
+  if (mjs < 0 || mjs > 10) {
+    // An unknown kind means the host's current one; when that is the free size, the host's free
+    // size and colour come with it and the caller's are dropped.
+    mjs = CurMjs;
+    if (CurMjs == 0) {
+      mw = CurMjsW;
+      mh = CurMjsH;
+      md = CurMjsD;
+      col = CurMjsC;
+    }
+  }
+  w_MjsW = mw;
+  w_MjsH = mh;
+  w_MjsD = md;
+  w_MjsC = col;
+  w_Mjs = mjs;
+  aCol = ColToRGB(col);
+}
+
+void TJGdata::A_Mbs(int32_t mbs) {
+  w_Mbs = (mbs >= 0 && mbs <= 8) ? mbs : 0;
+}
+
+void TJGdata::A_Font(std::u16string_view fnt) {
+  if (fnt.empty() || fnt == u"<>") {
+    w_Font = CurFont;
+  } else {
+    w_Font = std::u16string(fnt);
+  }
+}
+
+void TJGdata::A_PCol(int32_t col, int32_t mode) {
+  if (mode == 1) col = ColCode(col);
+  w_PtCol = col;
+  aCol = ColToRGB(col);
+}
+
+void TJGdata::A_SCol(int32_t col) {
+  if (col < 0 || col > 16777215) col = 0;
+  w_SlCol = col;
+  aSCol = col;
+}
+
+void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
+  auto component = [](int32_t v) { return (v >= 0 && v <= 255) ? v : 0; };
+  w_SlCol = MyFunc::RGBValue(component(r), component(g), component(b));
+  aSCol = w_SlCol;
+}
+
+void TJGdata::A_Attr(int32_t att) {
+  // The marks z1 ... z5; z4 and z5 exclude each other, and z5 wins.
+  w_Attr = att & (1 | 2 | 4 | 16);
+  if ((att & 8) != 0 && (att & 16) == 0) w_Attr |= 8;
+}
+
+// ---- Entity adders --------------------------------------------------------------------------
+
+void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
+  if (Same(ax1, ay1, ax2, ay2)) return;
+  TJwwEntLine& e = Append(*this, &TJGdata::AddEntNo, kKindLine, EntLine, EntLineN);
+  e.att = CurAttr();
+  // CrvNo stays 0: only the reader knows polyline groups.
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+}
+
+void TJGdata::A_Ten(double ax, double ay) {
+  TJwwEntPnt& e = Append(*this, &TJGdata::AddEntNo, kKindPoint, EntPnt, EntPntN);
+  e.att = CurAttr();
+  e.att.Col = w_PtCol;
+  e.px = ax;
+  e.py = ay;
+}
+
+void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
+  if (acod < -7 || acod > 11) acod = -3;
+  if (IsZeroMagnitude(abai)) abai = 1.0;
+  TJwwEntMark& e = Append(*this, &TJGdata::AddEntNo, kKindMark, EntMark, EntMarkN);
+  e.att = CurAttr();
+  e.att.Col = w_PtCol;
+  e.px = ax;
+  e.py = ay;
+  e.bai = abai;
+  e.ang = aang;
+  e.cod = acod;
+}
+
+void TJGdata::A_Circle(double ax, double ay, double ar) {
+  if (IsZeroLength(ar)) return;
+  TJwwEntCircle& e = Append(*this, &TJGdata::AddEntNo, kKindCircle, EntCirc, EntCircN);
+  e.att = CurAttr();
+  e.cx = ax;
+  e.cy = ay;
+  e.cr = ar;
+}
+
+void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
+                    double aka) {
+  if (IsZeroLength(ar)) return;
+  if (IsZeroMagnitude(ah)) ah = 1.0;
+  TJwwEntArc& e = Append(*this, &TJGdata::AddEntNo, kKindArc, EntArc, EntArcN);
+  e.att = CurAttr();
+  e.cx = ax;
+  e.cy = ay;
+  e.cr = ar;
+  e.sa = asa;
+  e.ea = aea;
+  e.he = ah;
+  e.ka = aka;
+}
+
+void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
+                     std::u16string_view am) {
+  if (ano < 0 || ano > 9) ano = 0;
+  if (IsZeroVector(ax2, ay2)) return;
+  if (MyFunc::StripBlanks(am).empty()) return;
+  TJwwEntText& e = Append(*this, &TJGdata::AddEntNo, kKindText, EntText, EntTextN);
+  const TextLook look{w_Mbs, w_Mjs, w_MjsW, w_MjsH, w_MjsD, w_MjsC, w_Font};
+  // The text is kept as given, blanks around it included; only the test ignores them.
+  FillText(e, CurAttr(), look, Mojisyu, ano, ax1, ay1, ax2, ay2, am);
+}
+
+void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, std::u16string_view m) {
+  if (Same(lx1, ly1, lx2, ly2)) return;
+  if (IsZeroVector(tx2, ty2)) return;
+  std::u16string t(m);
+  if (MyFunc::StripBlanks(m).empty()) {
+    // A blank text stands for the measured length, rounded to a whole multiple of the tolerance
+    // so that noise below it does not show. The division and rounding run in extended precision
+    // where the platform has it, the product is taken as a double before it is written.
+    const long double steps =
+        std::trunc(static_cast<long double>(MyFunc::Distance(lx1, ly1, lx2, ly2)) / 1e-10L + 0.5L);
+    t = MyFunc::FloatToText(static_cast<double>(steps * 1e-10L));
+  }
+  TJwwEntDim& e = Append(*this, &TJGdata::AddEntNo, kKindDim, EntDim, EntDimN);
+  const TJwwEntAttr att = CurAttr();
+  e.att = att;
+  e.lin.att = att;
+  e.lin.CrvNo = 0;
+  e.lin.x1 = lx1;
+  e.lin.y1 = ly1;
+  e.lin.x2 = lx2;
+  e.lin.y2 = ly2;
+  const TextLook look{w_Mbs, w_Mjs, w_MjsW, w_MjsH, w_MjsD, w_MjsC, w_Font};
+  // Code 2 is the key of the dimension text record.
+  FillText(e.txt, att, look, Mojisyu, 2, tx1, ty1, tx2, ty2, t);
+}
+
+void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
+  if (Same(ax1, ay1, ax2, ay2)) return;
+  TJwwEntSld2& e = Append(*this, &TJGdata::AddEntNo, kKindSolid2, EntSld2, EntSld2N);
+  e.att = CurAttr();
+  e.Color = w_SlCol;
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+}
+
+void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
+  // Three distinct points are enough; collinear ones are the host's business.
+  if (Same(ax1, ay1, ax2, ay2) || Same(ax2, ay2, ax3, ay3) || Same(ax3, ay3, ax1, ay1)) return;
+  TJwwEntSld3& e = Append(*this, &TJGdata::AddEntNo, kKindSolid3, EntSld3, EntSld3N);
+  e.att = CurAttr();
+  e.Color = w_SlCol;
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+  e.x3 = ax3;
+  e.y3 = ay3;
+}
+
+void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                       double ax4, double ay4) {
+  // A repeated neighbouring corner leaves a triangle; equal opposite corners leave nothing
+  // fillable. The same order of tests as the output command, so both agree on every input.
+  if (Same(ax1, ay1, ax2, ay2)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
+  if (Same(ax3, ay3, ax1, ay1)) return;
+  if (Same(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  if (Same(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
+  if (Same(ax4, ay4, ax2, ay2)) return;
+  if (Same(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  TJwwEntSld4& e = Append(*this, &TJGdata::AddEntNo, kKindSolid4, EntSld4, EntSld4N);
+  e.att = CurAttr();
+  e.Color = w_SlCol;
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+  e.x3 = ax3;
+  e.y3 = ay3;
+  e.x4 = ax4;
+  e.y4 = ay4;
+}
+
+namespace {
+
+// The circular solids share their fields; only the last one differs (a code or an inner radius).
+template <typename T>
+void FillRound(T& e, const TJwwEntAttr& att, int32_t color, double ax, double ay, double ar,
+               double ah, double aka, double asa, double ada) {
+  e.att = att;
+  e.Color = color;
+  e.cx = ax;
+  e.cy = ay;
+  e.cr = ar;
+  e.he = ah;
+  e.ka = aka;
+  e.sa = asa;
+  e.da = ada;
+}
+
+bool RoundIsEmpty(double ar, double ah) {
+  return IsZeroLength(ar) || IsZeroMagnitude(ah);
+}
+
+// An inner radius must be real and smaller than the outer one by more than the tolerance.
+bool RingIsEmpty(double ar, double ah, double ari) {
+  return RoundIsEmpty(ar, ah) || IsZeroLength(ari) || ari >= ar - kTol;
+}
+
+}  // namespace
+
+void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int32_t acod) {
+  if (RoundIsEmpty(ar, ah)) return;
+  if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
+  TJwwEntSldC& e = Append(*this, &TJGdata::AddEntNo, kKindSolidC, EntSldC, EntSldCN);
+  FillRound(e, CurAttr(), w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+  e.fl = acod;
+}
+
+void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int32_t acod) {
+  if (RoundIsEmpty(ar, ah)) return;
+  if (acod != 0 && acod != 100) return;
+  TJwwEntSldC& e = Append(*this, &TJGdata::AddEntNo, kKindSolidE, EntSldE, EntSldEN);
+  FillRound(e, CurAttr(), w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+  e.fl = acod;
+}
+
+void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+  if (RingIsEmpty(ar, ah, ari)) return;
+  TJwwEntSldD& e = Append(*this, &TJGdata::AddEntNo, kKindSolidO, EntSldO, EntSldON);
+  FillRound(e, CurAttr(), w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+  e.ri = ari;
+}
+
+void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+  if (RingIsEmpty(ar, ah, ari)) return;
+  TJwwEntSldD& e = Append(*this, &TJGdata::AddEntNo, kKindSolidG, EntSldG, EntSldGN);
+  FillRound(e, CurAttr(), w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+  e.ri = ari;
+}
+
+}  // namespace JwwGaibu

@@ -1,0 +1,347 @@
+// Replay of the entity store: S_EntAll writes every stored entity back as records, in the order
+// in which the entities arrived, with optional overrides of their attributes; S_EntAllp does the
+// same but writes the lines of the input's polyline groups last, each group again between "pl"
+// and "#". Holding the Escape key breaks a replay off and discards the output buffer.
+//
+// Each entity goes out as its attribute commands followed by its entity command. The attribute
+// commands only write what changed, so a run of entities with equal attributes costs one set of
+// attribute records.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "JwwGaibu.h"
+#include "MyFunc.h"
+
+namespace JwwGaibu {
+
+namespace {
+
+// The Escape key is asked once per this many entities: often enough for the user, rarely enough
+// that asking costs nothing next to writing the records.
+constexpr int32_t kEscapeEvery = 100;
+
+// Layer group and layer: an override in 0 ... 15 puts every entity there, any other value keeps
+// each entity's own.
+void PutPlace(TJGdata& d, const TJwwEntAttr& att, int32_t lgrp, int32_t lay) {
+  d.S_LGrp(lgrp >= 0 && lgrp <= 15 ? lgrp : att.LGrp);
+  d.S_Lay(lay >= 0 && lay <= 15 ? lay : att.Lay);
+}
+
+// Colour, line type and width of lines, circles, arcs and dimension lines; -1 keeps the
+// entity's own.
+void PutPen(TJGdata& d, const TJwwEntAttr& att, int32_t col, int32_t ltp, int32_t wid) {
+  d.S_Col(col != -1 ? col : att.Col, 0);
+  d.S_Ltp(ltp != -1 ? ltp : att.Ltp, 0);
+  d.S_Wid(wid != -1 ? wid : att.Wid);
+}
+
+// Text kind, colour, cc value and font of a text. A text colour override cannot be told to the
+// host together with a text kind (the kind brings its own colour), so an overridden text goes out
+// as a free-size text of its stored size in the given colour.
+void PutLettering(TJGdata& d, const TJwwEntText& t, int32_t tcol, int32_t mbs) {
+  if (tcol == -1) {
+    d.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
+  } else {
+    d.S_Mjs(0, t.mw, t.mh, t.md, tcol, 0);
+  }
+  d.S_Mbs(mbs != -1 ? mbs : t.cc);
+  d.S_Font(t.fo);
+}
+
+// A solid's colour. Colour code 10 means "the RGB value of the solid"; a solid stored with any
+// other code is drawn in that code's colour and its RGB value is not used. The override col = 10
+// paints every solid in the override RGB value.
+void PutFill(TJGdata& d, const TJwwEntAttr& att, int32_t color, int32_t col, int32_t rgb) {
+  if (col == -1) {
+    if (att.Col == 10) {
+      d.S_SCol(color);
+    } else {
+      d.S_Col(att.Col, 0);
+    }
+  } else if (col == 10) {
+    d.S_SCol(rgb);
+  } else {
+    d.S_Col(col, 0);
+  }
+}
+
+// The order list is ours to keep consistent with the arrays, but both are public fields: an
+// entry that points outside its array is skipped rather than read out of bounds.
+template <typename T>
+bool Holds(const std::vector<T>& a, int32_t count, int32_t no) {
+  return no >= 0 && no < count && static_cast<std::size_t>(no) < a.size();
+}
+
+}  // namespace
+
+// ---- Emitters -------------------------------------------------------------------------------
+
+void TJGdata::PutEnt(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                     int32_t a6, int32_t a7, int32_t a8) {
+  const int32_t no = e.no;
+  switch (e.yn) {
+    case kKindLine:
+      if (Holds(EntLine, EntLineN, no)) PutLine(no, a1, a2, a3, a4, a5);
+      break;
+    case kKindCircle:
+      if (Holds(EntCirc, EntCircN, no)) PutCircle(no, a1, a2, a3, a4, a5);
+      break;
+    case kKindArc:
+      if (Holds(EntArc, EntArcN, no)) PutArc(no, a1, a2, a3, a4, a5);
+      break;
+    case kKindText:
+      if (Holds(EntText, EntTextN, no)) PutText(no, a1, a2, a6, a7);
+      break;
+    case kKindPoint:
+      if (Holds(EntPnt, EntPntN, no)) PutTen(no, a1, a2, a3, a5);
+      break;
+    case kKindMark:
+      if (Holds(EntMark, EntMarkN, no)) PutMark(no, a1, a2, a3, a5);
+      break;
+    case kKindDim:
+      if (Holds(EntDim, EntDimN, no)) PutDim(no, a1, a2, a3, a4, a5, a6, a7);
+      break;
+    case kKindSolid2:
+      if (Holds(EntSld2, EntSld2N, no)) PutSolid2(no, a1, a2, a3, a8, a5);
+      break;
+    case kKindSolid3:
+      if (Holds(EntSld3, EntSld3N, no)) PutSolid3(no, a1, a2, a3, a8);
+      break;
+    case kKindSolid4:
+      if (Holds(EntSld4, EntSld4N, no)) PutSolid4(no, a1, a2, a3, a8);
+      break;
+    case kKindSolidC:
+      if (Holds(EntSldC, EntSldCN, no)) PutSolidC(no, a1, a2, a3, a8);
+      break;
+    case kKindSolidE:
+      if (Holds(EntSldE, EntSldEN, no)) PutSolidD(no, a1, a2, a3, a8, a5);
+      break;
+    case kKindSolidO:
+      if (Holds(EntSldO, EntSldON, no)) PutSolidO(no, a1, a2, a3, a8);
+      break;
+    case kKindSolidG:
+      if (Holds(EntSldG, EntSldGN, no)) PutSolidG(no, a1, a2, a3, a8);
+      break;
+    default:
+      // Blocks are the host's own and cannot be written back; unknown kinds have nothing to write.
+      break;
+  }
+}
+
+void TJGdata::PutLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
+                      int32_t wid) {
+  const TJwwEntLine& e = EntLine[static_cast<std::size_t>(no)];
+  PutPlace(*this, e.att, lgrp, lay);
+  PutPen(*this, e.att, col, ltp, wid);
+  S_Attr(e.att.Attr);
+  S_Line(e.x1, e.y1, e.x2, e.y2);
+}
+
+void TJGdata::PutPLine(int32_t no, int32_t& g, bool groupGoesOn, int32_t lgrp, int32_t lay,
+                       int32_t col, int32_t ltp, int32_t wid) {
+  const TJwwEntLine& e = EntLine[static_cast<std::size_t>(no)];
+  // The attributes of a group's first line stand before its "pl", so that the host starts the
+  // group with them; marks belong to the line record and follow the "pl".
+  PutPlace(*this, e.att, lgrp, lay);
+  PutPen(*this, e.att, col, ltp, wid);
+  if (e.CrvNo > 0 && e.CrvNo != g) {
+    S_PLineStart();
+    g = e.CrvNo;
+  }
+  S_Attr(e.att.Attr);
+  S_Line(e.x1, e.y1, e.x2, e.y2);
+  if (!groupGoesOn) {
+    if (g > 0) S_PLineEnd();
+    g = 0;
+  }
+}
+
+void TJGdata::PutCircle(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
+                        int32_t wid) {
+  const TJwwEntCircle& e = EntCirc[static_cast<std::size_t>(no)];
+  PutPlace(*this, e.att, lgrp, lay);
+  PutPen(*this, e.att, col, ltp, wid);
+  S_Attr(e.att.Attr);
+  S_Circle(e.cx, e.cy, e.cr);
+}
+
+void TJGdata::PutArc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
+  const TJwwEntArc& e = EntArc[static_cast<std::size_t>(no)];
+  PutPlace(*this, e.att, lgrp, lay);
+  PutPen(*this, e.att, col, ltp, wid);
+  S_Attr(e.att.Attr);
+  S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
+}
+
+void TJGdata::PutText(int32_t no, int32_t lgrp, int32_t lay, int32_t tcol, int32_t mbs) {
+  const TJwwEntText& e = EntText[static_cast<std::size_t>(no)];
+  // A text has no line colour, line type or width of its own; its att.Col is its text colour.
+  PutPlace(*this, e.att, lgrp, lay);
+  PutLettering(*this, e, tcol, mbs);
+  S_Attr(e.att.Attr);
+  S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
+}
+
+void TJGdata::PutTen(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
+  const TJwwEntPnt& e = EntPnt[static_cast<std::size_t>(no)];
+  PutPlace(*this, e.att, lgrp, lay);
+  S_PCol(col != -1 ? col : e.att.Col, 0);
+  S_Wid(wid != -1 ? wid : e.att.Wid);
+  S_Attr(e.att.Attr);
+  S_Ten(e.px, e.py);
+}
+
+void TJGdata::PutMark(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
+  const TJwwEntMark& e = EntMark[static_cast<std::size_t>(no)];
+  PutPlace(*this, e.att, lgrp, lay);
+  S_PCol(col != -1 ? col : e.att.Col, 0);
+  S_Wid(wid != -1 ? wid : e.att.Wid);
+  S_Attr(e.att.Attr);
+  S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
+}
+
+void TJGdata::PutDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
+                     int32_t tcol, int32_t mbs) {
+  const TJwwEntDim& e = EntDim[static_cast<std::size_t>(no)];
+  // Place and marks are the dimension's, the pen is its line's, the lettering its text's.
+  PutPlace(*this, e.att, lgrp, lay);
+  PutPen(*this, e.lin.att, col, ltp, wid);
+  PutLettering(*this, e.txt, tcol, mbs);
+  S_Attr(e.att.Attr);
+  S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
+}
+
+void TJGdata::PutSolid2(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb,
+                        int32_t wid) {
+  const TJwwEntSld2& e = EntSld2[static_cast<std::size_t>(no)];
+  PutPlace(*this, e.att, lgrp, lay);
+  PutFill(*this, e.att, e.Color, col, rgb);
+  S_Wid(wid != -1 ? wid : e.att.Wid);
+  S_Attr(e.att.Attr);
+  S_Solid2(e.x1, e.y1, e.x2, e.y2);
+}
+
+void TJGdata::PutSolid3(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb) {
+  const TJwwEntSld3& e = EntSld3[static_cast<std::size_t>(no)];
+  PutPlace(*this, e.att, lgrp, lay);
+  PutFill(*this, e.att, e.Color, col, rgb);
+  S_Attr(e.att.Attr);
+  S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+}
+
+void TJGdata::PutSolid4(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb) {
+  const TJwwEntSld4& e = EntSld4[static_cast<std::size_t>(no)];
+  PutPlace(*this, e.att, lgrp, lay);
+  PutFill(*this, e.att, e.Color, col, rgb);
+  S_Attr(e.att.Attr);
+  S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
+}
+
+void TJGdata::PutSolidC(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb) {
+  const TJwwEntSldC& e = EntSldC[static_cast<std::size_t>(no)];
+  PutPlace(*this, e.att, lgrp, lay);
+  PutFill(*this, e.att, e.Color, col, rgb);
+  S_Attr(e.att.Attr);
+  S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+}
+
+void TJGdata::PutSolidD(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb,
+                        int32_t wid) {
+  const TJwwEntSldC& e = EntSldE[static_cast<std::size_t>(no)];
+  PutPlace(*this, e.att, lgrp, lay);
+  PutFill(*this, e.att, e.Color, col, rgb);
+  S_Wid(wid != -1 ? wid : e.att.Wid);
+  S_Attr(e.att.Attr);
+  S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+}
+
+void TJGdata::PutSolidO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb) {
+  const TJwwEntSldD& e = EntSldO[static_cast<std::size_t>(no)];
+  PutPlace(*this, e.att, lgrp, lay);
+  PutFill(*this, e.att, e.Color, col, rgb);
+  S_Attr(e.att.Attr);
+  S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+}
+
+void TJGdata::PutSolidG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb) {
+  const TJwwEntSldD& e = EntSldG[static_cast<std::size_t>(no)];
+  PutPlace(*this, e.att, lgrp, lay);
+  PutFill(*this, e.att, e.Color, col, rgb);
+  S_Attr(e.att.Attr);
+  S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+}
+
+// ---- Replay ---------------------------------------------------------------------------------
+
+void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                       int32_t a7, int32_t a8) {
+  if (Zusun) SendMem(u"bz");
+  for (int32_t i = 0; i < EntN; ++i) {
+    if (i % kEscapeEvery == 0 && MyFunc::EscPressed()) {
+      StopJwwGaibu();
+      break;
+    }
+    PutEnt(EntNo[static_cast<std::size_t>(i)], a1, a2, a3, a4, a5, a6, a7, a8);
+  }
+  // The entities leave the working layer where the last one was; the host's own comes back.
+  S_LGrp(CurLGrp);
+  S_Lay(CurLay);
+}
+
+void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                        int32_t a7, int32_t a8) {
+  if (Zusun) SendMem(u"bz");
+  bool stopped = false;
+
+  // First pass: everything but the grouped lines, which are noted as (group, position) and
+  // written afterwards, group by group.
+  std::vector<std::pair<int32_t, int32_t>> grouped;
+  int32_t maxCrv = 0;
+  for (int32_t i = 0; i < EntN; ++i) {
+    if (i % kEscapeEvery == 0 && MyFunc::EscPressed()) {
+      stopped = true;
+      break;
+    }
+    const TJwwEntNo e = EntNo[static_cast<std::size_t>(i)];
+    if (e.yn == kKindLine && Holds(EntLine, EntLineN, e.no)) {
+      const int32_t crv = EntLine[static_cast<std::size_t>(e.no)].CrvNo;
+      if (crv > 0) {
+        grouped.emplace_back(crv, i);
+        maxCrv = std::max(maxCrv, crv);
+        continue;
+      }
+      // A line outside any group goes out as it would in S_EntAll; with no group open the group
+      // bookkeeping of PutPLine has nothing to add.
+    }
+    PutEnt(e, a1, a2, a3, a4, a5, a6, a7, a8);
+  }
+
+  // Second pass: the groups in ascending number, each one's lines in order-list order. Sorting
+  // the noted lines once by (group, position) replaces a scan of the whole order list per group
+  // number. The Escape key is still asked once per group number, also for numbers that no line
+  // carries, so that a break-off behaves the same whatever the numbering.
+  if (!stopped && maxCrv > 0) {
+    std::sort(grouped.begin(), grouped.end());
+    std::size_t k = 0;
+    for (int64_t j = 1; j <= maxCrv; ++j) {
+      if (MyFunc::EscPressed()) {
+        stopped = true;
+        break;
+      }
+      int32_t g = 0;
+      for (; k < grouped.size() && grouped[k].first == j; ++k) {
+        const bool goesOn = k + 1 < grouped.size() && grouped[k + 1].first == j;
+        const int32_t no = EntNo[static_cast<std::size_t>(grouped[k].second)].no;
+        PutPLine(no, g, goesOn, a1, a2, a3, a4, a5);
+      }
+    }
+  }
+
+  if (stopped) StopJwwGaibu();
+  S_LGrp(CurLGrp);
+  S_Lay(CurLay);
+}
+
+}  // namespace JwwGaibu

@@ -59,6 +59,10 @@ struct TJGdataInspector {
   static int32_t ColToRGB(const TJGdata& d, int32_t code) {
     return d.ColToRGB(code);
   }
+  // One order-list entry through the replay's emitter of its kind.
+  static void PutEnt(TJGdata& d, TJwwEntNo e, const int32_t (&a)[8]) {
+    d.PutEnt(e, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+  }
 };
 
 }  // namespace JwwGaibu

@@ -12,6 +12,7 @@
 #include "Inspector.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "TempDir.h"
 
 namespace JwwGaibu {
 namespace {
@@ -665,39 +666,16 @@ std::u16string Fixture(const char* name) {
   return (std::filesystem::path(TOVRIN_TEST_DATA_DIR) / "store" / name).u16string();
 }
 
-// A folder of its own for the files of one test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            (std::string("tovrin_store_") + info->name() + "_" +
-             std::to_string(std::random_device{}() & 0xffffff));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::u16string File(const char* name) const { return (path_ / name).u16string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
 // Reads the fixture into `in`, replays it with the overrides a, writes the exchange file and
 // reads that back into `back`. The host's text kinds come along: the host keeps them, the
 // written file does not carry them.
 void RoundTrip(TJGdata& in, TJGdata& back, const int32_t (&a)[8], bool grouped) {
-  TempFolder folder;
+  tovrin_test::TempDir folder;
   in.OpenTempFile(Fixture("roundtrip.txt"));
   ASSERT_GT(in.EntN, 0) << "fixture not read";
   in.S_Init();
   grouped ? EntAllp(in, a) : EntAll(in, a);
-  const std::u16string file = folder.File("JWC_TEMP.TXT");
+  const std::u16string file = folder.U16("JWC_TEMP.TXT");
   in.SaveTempFile(file);
   back.Mojisyu = in.Mojisyu;
   back.OpenTempFile(file);
@@ -897,7 +875,7 @@ TEST(RoundTrip, TheFixtureHoldsEveryKindTheReaderKnows) {
                                    [k](const TJwwEntNo& e) { return e.yn == k; });
     EXPECT_TRUE(found) << "kind " << k;
   }
-  ASSERT_EQ(in.EntN, 21);
+  ASSERT_EQ(in.EntN, 23);
   EXPECT_TRUE(in.Zusun);
   EXPECT_EQ(in.EntLine[0].att.IPNo, 1) << "lost on the way back: no output record carries it";
 }
@@ -907,7 +885,7 @@ void ExpectRoundTrip(const int32_t (&a)[8]) {
   RoundTrip(in, back, a, false);
   EXPECT_TRUE(back.Zusun);
   const auto ea = Written(in), eb = Written(back);
-  ASSERT_EQ(ea.size(), 20u);
+  ASSERT_EQ(ea.size(), 22u);
   ASSERT_EQ(eb.size(), ea.size());
   const SameEntity same(in, back, a);
   for (std::size_t i = 0; i < ea.size(); ++i) {
@@ -938,9 +916,9 @@ TEST(RoundTrip, PolylineGroupsComeBackAsGroupsAfterTheOtherEntities) {
   RoundTrip(in, back, kKeepAll, true);
   ASSERT_EQ(back.EntLineN, 4);
   const auto eb = Written(back);
-  ASSERT_EQ(eb.size(), 20u);
+  ASSERT_EQ(eb.size(), 22u);
   EXPECT_EQ(eb[0].yn, kKindLine) << "the ungrouped line keeps its place";
-  for (std::size_t i = 17; i < 20; ++i) EXPECT_EQ(eb[i].yn, kKindLine) << "grouped lines last";
+  for (std::size_t i = 19; i < 22; ++i) EXPECT_EQ(eb[i].yn, kKindLine) << "grouped lines last";
   const int32_t crv[] = {0, 1, 1, 2};
   const double x1[] = {0, 10, 20, 0};
   for (int32_t i = 0; i < 4; ++i) {

@@ -1,0 +1,44 @@
+# Install rules and the package config: after `cmake --install`, another project finds the library
+# with find_package(Tovrin) and links Tovrin::JwwGaibu (which brings Tovrin::MyFunc along).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(TOVRIN_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tovrin)
+
+# The targets name include/tovrin as their include folder once installed, so the headers go there.
+install(TARGETS tovrin_myfunc tovrin_jwwgaibu
+  EXPORT TovrinTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES
+  ${PROJECT_SOURCE_DIR}/shared/MyFunc.h
+  ${PROJECT_SOURCE_DIR}/shared/TextFile.h
+  ${PROJECT_SOURCE_DIR}/exchange/JwwGaibu.h
+  DESTINATION include/tovrin)
+
+install(EXPORT TovrinTargets
+  NAMESPACE Tovrin::
+  DESTINATION ${TOVRIN_CONFIG_DIR})
+
+# MyFunc is a static library that links iconv privately (the ANSI code page outside Windows); its
+# users link iconv in its place, so the package config has to find it for them.
+get_target_property(_tovrin_myfunc_links tovrin_myfunc LINK_LIBRARIES)
+if("Iconv::Iconv" IN_LIST _tovrin_myfunc_links)
+  set(TOVRIN_NEEDS_ICONV ON)
+else()
+  set(TOVRIN_NEEDS_ICONV OFF)
+endif()
+
+configure_package_config_file(
+  ${CMAKE_CURRENT_LIST_DIR}/TovrinConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/TovrinConfig.cmake
+  INSTALL_DESTINATION ${TOVRIN_CONFIG_DIR})
+write_basic_package_version_file(
+  ${CMAKE_CURRENT_BINARY_DIR}/TovrinConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMinorVersion)
+install(FILES
+  ${CMAKE_CURRENT_BINARY_DIR}/TovrinConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/TovrinConfigVersion.cmake
+  DESTINATION ${TOVRIN_CONFIG_DIR})

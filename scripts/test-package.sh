@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Proves the installed package: installs the library into a temporary prefix, builds the example
+# against it with find_package(Tovrin) as any other project would, and runs the example on a
+# sample exchange file, comparing the file it writes with the one expected.
+# Usage: scripts/test-package.sh   (extra arguments go to the configure step of the library)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tovrin-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+
+echo "== library: build and install into $work/prefix"
+cmake -S "$root" -B "$work/build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DTOVRIN_BUILD_TESTS=OFF -DTOVRIN_BUILD_TOOL=OFF -DTOVRIN_INSTALL=ON \
+  -DCMAKE_INSTALL_PREFIX="$work/prefix" "$@" >/dev/null
+cmake --build "$work/build" -j2
+cmake --install "$work/build" >/dev/null
+
+echo "== example: build against the installed package"
+cmake -S "$root/examples" -B "$work/example" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/example" -j2
+
+echo "== example: run"
+cp "$root/examples/sample/JWC_TEMP.TXT" "$work/JWC_TEMP.TXT"
+"$work/example/move_selection" "$work/JWC_TEMP.TXT" 100 -50
+if ! cmp -s "$work/JWC_TEMP.TXT" "$root/examples/sample/expected.txt"; then
+  echo "test-package: the example wrote something else than examples/sample/expected.txt:" >&2
+  diff <(tr -d '\r' <"$root/examples/sample/expected.txt") <(tr -d '\r' <"$work/JWC_TEMP.TXT") >&2 || true
+  exit 1
+fi
+echo "== package test passed"

@@ -74,6 +74,12 @@ bool Holds(const std::vector<T>& a, int32_t count, int32_t no) {
   return no >= 0 && no < count && static_cast<std::size_t>(no) < a.size();
 }
 
+// The number of order-list entries there are to read, for the same reason.
+int32_t Entries(const std::vector<TJwwEntNo>& order, int32_t count) {
+  return static_cast<int32_t>(
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), order.size()));
+}
+
 }  // namespace
 
 // ---- Emitters -------------------------------------------------------------------------------
@@ -278,7 +284,8 @@ void TJGdata::PutSolidG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int3
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
   if (Zusun) SendMem(u"bz");
-  for (int32_t i = 0; i < EntN; ++i) {
+  const int32_t n = Entries(EntNo, EntN);
+  for (int32_t i = 0; i < n; ++i) {
     if (i % kEscapeEvery == 0 && MyFunc::EscPressed()) {
       StopJwwGaibu();
       break;
@@ -299,7 +306,8 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   // written afterwards, group by group.
   std::vector<std::pair<int32_t, int32_t>> grouped;
   int32_t maxCrv = 0;
-  for (int32_t i = 0; i < EntN; ++i) {
+  const int32_t n = Entries(EntNo, EntN);
+  for (int32_t i = 0; i < n; ++i) {
     if (i % kEscapeEvery == 0 && MyFunc::EscPressed()) {
       stopped = true;
       break;

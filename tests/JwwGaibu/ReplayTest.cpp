@@ -309,6 +309,7 @@ TEST(Replay, OrderListEntriesOutsideTheirArraysAreSkipped) {
   I::AddEntNo(*d, kKindSolidG, 0);  // no such solid at all
   d->EntLine.resize(5000);          // room beyond the count is no entity either
   I::AddEntNo(*d, kKindLine, 4000);
+  d->EntN += 5000;  // a count beyond the order list itself
   EntAllp(*d, kKeepAll);
   EXPECT_EQ(Out(*d), (Records{"lg0", "ly0", "lc1", "lt1", "0 0 1 1", "ci 0 0 1"}));
 }

@@ -74,6 +74,26 @@ bool Holds(const std::vector<T>& a, int32_t count, int32_t no) {
   return no >= 0 && no < count && static_cast<std::size_t>(no) < a.size();
 }
 
+// Puts the noted grouped lines, (group, position) in ascending position, into ascending group
+// order, positions ascending within a group. The reader numbers its groups 1, 2, 3 ..., so the
+// numbers are usually dense and a counting sort does it in linear time; numbers that a caller set
+// far apart take a comparison sort instead, which needs no room per unused number.
+void SortByGroup(std::vector<std::pair<int32_t, int32_t>>& grouped, int32_t maxCrv) {
+  const std::size_t buckets = static_cast<std::size_t>(maxCrv) + 1;
+  if (buckets > 2 * grouped.size() + 16) {
+    std::sort(grouped.begin(), grouped.end());
+    return;
+  }
+  std::vector<int32_t> start(buckets + 1, 0);
+  for (const auto& g : grouped) ++start[static_cast<std::size_t>(g.first) + 1];
+  for (std::size_t j = 1; j <= buckets; ++j) start[j] += start[j - 1];
+  std::vector<std::pair<int32_t, int32_t>> sorted(grouped.size());
+  for (const auto& g : grouped) {
+    sorted[static_cast<std::size_t>(start[static_cast<std::size_t>(g.first)]++)] = g;
+  }
+  grouped.swap(sorted);
+}
+
 // The number of order-list entries there are to read, for the same reason.
 int32_t Entries(const std::vector<TJwwEntNo>& order, int32_t count) {
   return static_cast<int32_t>(
@@ -327,11 +347,11 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
   }
 
   // Second pass: the groups in ascending number, each one's lines in order-list order. Sorting
-  // the noted lines once by (group, position) replaces a scan of the whole order list per group
-  // number. The Escape key is still asked once per group number, also for numbers that no line
-  // carries, so that a break-off behaves the same whatever the numbering.
+  // the noted lines once by group replaces a scan of the whole order list per group number. The
+  // Escape key is still asked once per group number, also for numbers that no line carries, so that
+  // a break-off behaves the same whatever the numbering.
   if (!stopped && maxCrv > 0) {
-    std::sort(grouped.begin(), grouped.end());
+    SortByGroup(grouped, maxCrv);
     std::size_t k = 0;
     for (int64_t j = 1; j <= maxCrv; ++j) {
       if (MyFunc::EscPressed()) {

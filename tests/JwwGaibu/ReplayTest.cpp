@@ -558,6 +558,9 @@ void RandomStore(TJGdata& d, uint32_t seed) {
   if (pick(0, 1) == 1) d.S_Comment(u"earlier");
   const int n = pick(0, 450);
   const int groups = pick(0, 25);
+  // Every seventh store numbers its groups far apart, as a caller may: hundreds of numbers that
+  // no line carries.
+  const int spread = seed % 7 == 0 ? 100 : 1;
   for (int i = 0; i < n; ++i) {
     if (pick(0, 3) == 0) {
       d.A_LGrp(pick(0, 2));
@@ -616,7 +619,7 @@ void RandomStore(TJGdata& d, uint32_t seed) {
         d.A_Line(x, y, x + 1, y + pick(0, 1));
         const int r = pick(0, 9);
         d.EntLine[d.EntLineN - 1].CrvNo =
-            (groups == 0 || r < 3) ? (r == 0 ? -pick(1, 3) : 0) : pick(1, groups);
+            (groups == 0 || r < 3) ? (r == 0 ? -pick(1, 3) : 0) : pick(1, groups) * spread;
         break;
       }
     }

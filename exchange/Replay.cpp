@@ -74,6 +74,12 @@ bool Holds(const std::vector<T>& a, int32_t count, int32_t no) {
   return no >= 0 && no < count && static_cast<std::size_t>(no) < a.size();
 }
 
+// The number of order-list entries there are to read, for the same reason.
+int32_t Entries(const std::vector<TJwwEntNo>& order, int32_t count) {
+  return static_cast<int32_t>(
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), order.size()));
+}
+
 // Puts the noted grouped lines, (group, position) in ascending position, into ascending group
 // order, positions ascending within a group. The reader numbers its groups 1, 2, 3 ..., so the
 // numbers are usually dense and a counting sort does it in linear time; numbers that a caller set
@@ -92,12 +98,6 @@ void SortByGroup(std::vector<std::pair<int32_t, int32_t>>& grouped, int32_t maxC
     sorted[static_cast<std::size_t>(start[static_cast<std::size_t>(g.first)]++)] = g;
   }
   grouped.swap(sorted);
-}
-
-// The number of order-list entries there are to read, for the same reason.
-int32_t Entries(const std::vector<TJwwEntNo>& order, int32_t count) {
-  return static_cast<int32_t>(
-      std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), order.size()));
 }
 
 }  // namespace

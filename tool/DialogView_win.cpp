@@ -1,0 +1,448 @@
+// The settings dialog in plain Win32: a top-level window with two panels and the standard
+// STATIC, COMBOBOX, BUTTON and LISTBOX controls, laid out in fixed pixels. The decisions are the
+// model's (DialogModel.h); this file only moves data between the controls and the model.
+// windows.h comes first: the other Win32 headers rely on its definitions.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <imm.h>
+
+#include <string>
+#include <vector>
+
+#include "DialogModel.h"
+#include "DialogView.h"
+#include "resource.h"
+
+namespace Unit1 {
+
+namespace {
+
+constexpr COLORREF kMoneyGreen = RGB(192, 220, 192);
+constexpr wchar_t kPanelClass[] = L"TovrinPanel";
+
+// Sizes in pixels. The form is not scaled for the screen's resolution (the manifest declares the
+// program DPI-unaware, so Windows scales the whole window instead).
+constexpr int kClientWidth = 422;
+constexpr int kClientHeight = 141;
+constexpr int kPanel2Height = 41;
+constexpr int kComboHeight = 24;
+constexpr DWORD kFormStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
+
+std::wstring Wide(std::u16string_view s) {
+  return std::wstring(s.begin(), s.end());
+}
+std::u16string Utf16(std::wstring_view s) {
+  return std::u16string(s.begin(), s.end());
+}
+
+std::u16string WindowText(HWND hwnd) {
+  const int length = GetWindowTextLengthW(hwnd);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int got = GetWindowTextW(hwnd, text.data(), length + 1);
+  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return Utf16(text);
+}
+
+class TDialogView {
+ public:
+  explicit TDialogView(TForm1& form) : Form(form), Model(form) {}
+  ~TDialogView() {
+    if (Font) DeleteObject(Font);
+    if (Background) DeleteObject(Background);
+  }
+
+  bool Create(int showCommand);
+  void Run();
+
+  static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+ private:
+  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  void CreateControls();
+  HWND Control(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle,
+               int x, int y, int w, int h, int id);
+  void FitComboHeight(HWND combo);
+  void FillControls();
+  void Pull();
+  void Push();
+  void SyncPresets();
+  void OnCommand(int id, int code);
+  void CloseIfRequested();
+  void StorePosition();
+  void MakeDefault(HWND button);
+
+  TForm1& Form;
+  TDialogModel Model;
+  HWND Hwnd = nullptr;
+  HWND Panel1 = nullptr, Panel2 = nullptr;
+  HWND ComboBox1 = nullptr, ComboBox2 = nullptr, ComboBox3 = nullptr;
+  HWND Button1 = nullptr, Button2 = nullptr, Button3 = nullptr, Button4 = nullptr;
+  HWND ListBox1 = nullptr;
+  HWND SavedFocus = nullptr;
+  HFONT Font = nullptr;
+  HBRUSH Background = nullptr;
+};
+
+bool RegisterClasses(HINSTANCE instance, HBRUSH background) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = TDialogView::FormProc;
+  wc.hInstance = instance;
+  wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_TOVRIN), IMAGE_ICON,
+                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                           LR_DEFAULTCOLOR));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_TOVRIN), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = background;
+  wc.lpszClassName = kDialogWindowClass;
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+
+  WNDCLASSEXW pc{};
+  pc.cbSize = sizeof pc;
+  pc.lpfnWndProc = TDialogView::PanelProc;
+  pc.hInstance = instance;
+  pc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  pc.hbrBackground = background;
+  pc.lpszClassName = kPanelClass;
+  return RegisterClassExW(&pc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+bool TDialogView::Create(int showCommand) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  Background = CreateSolidBrush(kMoneyGreen);
+  if (!RegisterClasses(instance, Background)) return false;
+  // Character height 13 pixels: a negative height asks for the character, not the cell, height.
+  Font =
+      CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+
+  RECT outer{0, 0, kClientWidth, kClientHeight};
+  AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
+  // The settings file keeps the outer window's left and top edge, in screen pixels, taken as read.
+  Hwnd = CreateWindowExW(kFormExStyle, kDialogWindowClass, kDialogCaption, kFormStyle, Form.Left,
+                         Form.Top, outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                         nullptr, instance, this);
+  if (!Hwnd) return false;
+  CreateControls();
+  FillControls();
+  SavedFocus = ComboBox1;
+  ShowWindow(Hwnd, showCommand);
+  UpdateWindow(Hwnd);
+  if (GetActiveWindow() == Hwnd) SetFocus(ComboBox1);
+  return true;
+}
+
+HWND TDialogView::Control(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style,
+                          DWORD exStyle, int x, int y, int w, int h, int id) {
+  HWND hwnd = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+  return hwnd;
+}
+
+// A combo box is created with the height of its open list; its closed height follows from the
+// height of the selection field, which is set here so that the closed box is as tall as laid out.
+void TDialogView::FitComboHeight(HWND combo) {
+  RECT r;
+  GetWindowRect(combo, &r);
+  const int closed = r.bottom - r.top;
+  const LRESULT field = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  if (field > 0 && closed != kComboHeight)
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + (kComboHeight - closed));
+}
+
+void TDialogView::CreateControls() {
+  // Creation order is tab order: the panels are control parents, so Tab walks into them in turn.
+  const DWORD panelStyle = WS_CLIPSIBLINGS;
+  Panel1 = Control(Hwnd, kPanelClass, L"", panelStyle, WS_EX_CONTROLPARENT, 0, 0, kClientWidth,
+                   kClientHeight - kPanel2Height, kIdPanel1);
+  Panel2 = Control(Hwnd, kPanelClass, L"", panelStyle, WS_EX_CONTROLPARENT, 0,
+                   kClientHeight - kPanel2Height, kClientWidth, kPanel2Height, kIdPanel2);
+
+  Control(Panel1, L"STATIC", L"線色", SS_LEFT | SS_NOPREFIX, 0, 12, 14, 30, 16, kIdLabel1);
+  Control(Panel1, L"STATIC", L"線種", SS_LEFT | SS_NOPREFIX, 0, 12, 44, 30, 16, kIdLabel2);
+  Control(Panel1, L"STATIC", L"線幅", SS_LEFT | SS_NOPREFIX, 0, 12, 74, 30, 16, kIdLabel3);
+  const DWORD list = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+  const int dropped = 300;  // height with the list open
+  ComboBox1 = Control(Panel1, WC_COMBOBOXW, L"", list, 0, 56, 9, 129, dropped, kIdComboBox1);
+  ComboBox2 = Control(Panel1, WC_COMBOBOXW, L"", list, 0, 56, 39, 129, dropped, kIdComboBox2);
+  ComboBox3 =
+      Control(Panel1, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
+              0, 56, 69, 129, dropped, kIdComboBox3);
+  for (HWND combo : {ComboBox1, ComboBox2, ComboBox3}) {
+    FitComboHeight(combo);
+    // Colours, line types and widths are picked or typed as numbers: no input method, also not
+    // in the edit field inside the width box.
+    ImmAssociateContextEx(combo, nullptr, IACE_CHILDREN);
+  }
+  const DWORD push = WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY;
+  Button3 = Control(Panel1, WC_BUTTONW, L"登録→", push, 0, 192, 9, 73, 32, kIdButton3);
+  Button4 = Control(Panel1, WC_BUTTONW, L"削除←", push, 0, 192, 64, 73, 30, kIdButton4);
+  ListBox1 =
+      Control(Panel1, WC_LISTBOXW, L"", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+              WS_EX_CLIENTEDGE, 271, 9, 146, 85, kIdListBox1);
+
+  Button1 = Control(Panel2, WC_BUTTONW, L"ＯＫ (&Y)", WS_TABSTOP | BS_DEFPUSHBUTTON | BS_NOTIFY, 0,
+                    4, 4, 85, 35, kIdButton1);
+  Button2 = Control(Panel2, WC_BUTTONW, L"キャンセル (&N)", push, 0, 100, 4, 130, 35, kIdButton2);
+}
+
+void TDialogView::FillControls() {
+  Model.Fill();
+  const struct {
+    HWND combo;
+    const std::vector<std::u16string>& items;
+  } lists[] = {{ComboBox1, Model.ComboBox1Items},
+               {ComboBox2, Model.ComboBox2Items},
+               {ComboBox3, Model.ComboBox3Items}};
+  for (const auto& l : lists) {
+    SendMessageW(l.combo, CB_RESETCONTENT, 0, 0);
+    SendMessageW(l.combo, CB_INITSTORAGE, l.items.size(), l.items.size() * 16);
+    for (const auto& item : l.items) {
+      const std::wstring text = Wide(item);
+      SendMessageW(l.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+  }
+  Push();
+}
+
+// Control state into the model, before a handler runs.
+void TDialogView::Pull() {
+  Model.ComboBox1Index = static_cast<int32_t>(SendMessageW(ComboBox1, CB_GETCURSEL, 0, 0));
+  Model.ComboBox2Index = static_cast<int32_t>(SendMessageW(ComboBox2, CB_GETCURSEL, 0, 0));
+  Model.ComboBox3Text = WindowText(ComboBox3);
+  Model.ListBox1Index = static_cast<int32_t>(SendMessageW(ListBox1, LB_GETCURSEL, 0, 0));
+}
+
+// The model's state into the controls, after a handler has run. Index -1 clears a selection.
+void TDialogView::Push() {
+  SendMessageW(ComboBox1, CB_SETCURSEL, static_cast<WPARAM>(Model.ComboBox1Index), 0);
+  SendMessageW(ComboBox2, CB_SETCURSEL, static_cast<WPARAM>(Model.ComboBox2Index), 0);
+  if (WindowText(ComboBox3) != Model.ComboBox3Text)
+    SetWindowTextW(ComboBox3, Wide(Model.ComboBox3Text).c_str());
+  SyncPresets();
+  SendMessageW(ListBox1, LB_SETCURSEL, static_cast<WPARAM>(Model.ListBox1Index), 0);
+}
+
+// The list box shows the form's preset list. Only an append or a deletion changes it, so the items
+// are compared and rebuilt only when they differ, keeping the scroll position.
+void TDialogView::SyncPresets() {
+  const auto& presets = Form.ListBox1;
+  const LRESULT count = SendMessageW(ListBox1, LB_GETCOUNT, 0, 0);
+  bool same = count >= 0 && static_cast<std::size_t>(count) == presets.size();
+  for (std::size_t i = 0; same && i < presets.size(); ++i) {
+    const LRESULT length = SendMessageW(ListBox1, LB_GETTEXTLEN, i, 0);
+    std::wstring text(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, L'\0');
+    const LRESULT got =
+        SendMessageW(ListBox1, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    same = Utf16(text) == presets[i];
+  }
+  if (same) return;
+  const LRESULT top = SendMessageW(ListBox1, LB_GETTOPINDEX, 0, 0);
+  SendMessageW(ListBox1, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(ListBox1, LB_RESETCONTENT, 0, 0);
+  for (const auto& entry : presets) {
+    const std::wstring text = Wide(entry);
+    SendMessageW(ListBox1, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  SendMessageW(ListBox1, LB_SETTOPINDEX, static_cast<WPARAM>(top > 0 ? top : 0), 0);
+  SendMessageW(ListBox1, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(ListBox1, nullptr, TRUE);
+}
+
+void TDialogView::OnCommand(int id, int code) {
+  switch (id) {
+    case kIdButton1:  // also Enter, sent by the dialog manager with this identifier
+      if (code != BN_CLICKED) return;
+      Pull();
+      Model.Button1Click();
+      CloseIfRequested();
+      return;
+    case kIdButton2:  // also Escape
+      if (code != BN_CLICKED) return;
+      Pull();
+      Model.Button2Click();
+      CloseIfRequested();
+      return;
+    case kIdButton3:
+    case kIdButton4:
+      if (code == BN_SETFOCUS) {
+        MakeDefault(id == kIdButton3 ? Button3 : Button4);
+        return;
+      }
+      if (code == BN_KILLFOCUS) {
+        MakeDefault(Button1);
+        return;
+      }
+      if (code != BN_CLICKED) return;
+      Pull();
+      if (id == kIdButton3)
+        Model.Button3Click();
+      else
+        Model.Button4Click();
+      Push();
+      return;
+    case kIdListBox1:
+      // A selection by mouse or keyboard.
+      if (code != LBN_SELCHANGE) return;
+      Pull();
+      Model.ListBox1Click();
+      Push();
+      return;
+  }
+}
+
+// As in a dialog box, a push button that has the focus is the one that Enter presses, and shows it.
+void TDialogView::MakeDefault(HWND button) {
+  for (HWND b : {Button1, Button2, Button3, Button4}) {
+    const LONG_PTR style = b == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if ((GetWindowLongPtrW(b, GWL_STYLE) & BS_TYPEMASK) != style)
+      SendMessageW(b, BM_SETSTYLE, static_cast<WPARAM>(style), TRUE);
+  }
+}
+
+void TDialogView::CloseIfRequested() {
+  if (Model.CloseRequested && Hwnd) DestroyWindow(Hwnd);
+}
+
+// The settings file keeps the position of the window in its normal state, also when it is
+// minimised or was moved. GetWindowPlacement gives that rectangle in workspace coordinates, which
+// are relative to the work area (the screen less the task bar); the settings file uses screen
+// coordinates.
+void TDialogView::StorePosition() {
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  if (!GetWindowPlacement(Hwnd, &wp)) return;
+  POINT topLeft{wp.rcNormalPosition.left, wp.rcNormalPosition.top};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (GetMonitorInfoW(MonitorFromWindow(Hwnd, MONITOR_DEFAULTTONEAREST), &mi)) {
+    topLeft.x += mi.rcWork.left - mi.rcMonitor.left;
+    topLeft.y += mi.rcWork.top - mi.rcMonitor.top;
+  }
+  Form.Left = topLeft.x;
+  Form.Top = topLeft.y;
+}
+
+LRESULT TDialogView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case DM_GETDEFID: {
+      // Asked by the dialog manager when Enter is pressed.
+      HWND focus = GetFocus();
+      for (HWND b : {Button2, Button3, Button4})
+        if (focus == b) return MAKELRESULT(GetDlgCtrlID(b), DC_HASDEFID);
+      return MAKELRESULT(kIdButton1, DC_HASDEFID);
+    }
+    case WM_NEXTDLGCTL: {
+      // Sent by the dialog manager for mnemonics.
+      HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                 : GetNextDlgTabItem(Hwnd, GetFocus(), wParam != 0);
+      if (next) SetFocus(next);
+      return 0;
+    }
+    case WM_ACTIVATE:
+      // Give the focus back to the control that had it when the window was last left.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(Hwnd, focus)) SavedFocus = focus;
+      } else if (SavedFocus && !HIWORD(wParam)) {
+        SetFocus(SavedFocus);
+      }
+      return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      // Labels and the corners around the buttons show the form's background; anything else that
+      // asks (a combo box's field) keeps the system's colours.
+      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+      if (msg == WM_CTLCOLORSTATIC && id != kIdLabel1 && id != kIdLabel2 && id != kIdLabel3) break;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      SetBkMode(dc, TRANSPARENT);
+      SetBkColor(dc, kMoneyGreen);
+      return reinterpret_cast<LRESULT>(Background);
+    }
+    case WM_CLOSE:  // the close box, Alt+F4, the system menu
+      Pull();
+      Model.CloseBoxClick();
+      CloseIfRequested();
+      return 0;
+    case WM_DESTROY:
+      StorePosition();
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      Hwnd = nullptr;
+      break;
+  }
+  return DefWindowProcW(Hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK TDialogView::FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* view =
+        static_cast<TDialogView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    view->Hwnd = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+  }
+  auto* view = reinterpret_cast<TDialogView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!view || !view->Hwnd) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  return view->Handle(msg, wParam, lParam);
+}
+
+// A panel is a plain child window with the form's background and a raised edge. Controls report
+// to their parent, so the panel hands their notifications on to the form.
+LRESULT CALLBACK TDialogView::PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+      return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wParam, lParam);
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT r;
+      GetClientRect(hwnd, &r);
+      DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+void TDialogView::Run() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    // The dialog manager gives Tab, Enter, Escape and the Alt mnemonics their dialog meaning.
+    if (Hwnd && IsDialogMessageW(Hwnd, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+}  // namespace
+
+bool RunDialog(TForm1& form, int showCommand) {
+  TDialogView view(form);
+  if (!view.Create(showCommand)) return false;
+  view.Run();
+  return true;
+}
+
+}  // namespace Unit1

@@ -1,0 +1,26 @@
+# Cross build for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64).
+#
+# tovrin.exe has to be one file that a user drops into a folder, so everything the compiler brings
+# along (libstdc++, libgcc, winpthread) is linked in statically: the executable imports system DLLs
+# only. Test programs run through Wine (scripts/wine-run.sh), so ctest works as in a native build.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(TOVRIN_MINGW_TRIPLE x86_64-w64-mingw32)
+# The "posix" flavour has the complete C++ thread support library; its winpthread goes in
+# statically like the rest.
+find_program(CMAKE_C_COMPILER NAMES ${TOVRIN_MINGW_TRIPLE}-gcc-posix ${TOVRIN_MINGW_TRIPLE}-gcc REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES ${TOVRIN_MINGW_TRIPLE}-g++-posix ${TOVRIN_MINGW_TRIPLE}-g++ REQUIRED)
+find_program(CMAKE_RC_COMPILER NAMES ${TOVRIN_MINGW_TRIPLE}-windres REQUIRED)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TOVRIN_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The release executable is what users download: no symbols.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh")

@@ -10,8 +10,8 @@ packages=()
 for g in "${groups[@]}"; do
   case "$g" in
     build) packages+=(cmake ninja-build g++ make googletest libgtest-dev libgmock-dev) ;;
-    windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64 wine wine64 xvfb xauth
-                        fonts-ipafont-gothic locales x11-apps imagemagick) ;;
+    windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth
+                        fonts-ipafont-gothic fontconfig locales x11-apps imagemagick) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev mawk gawk hyperfine time) ;;
     *) echo "setup.sh: unknown group $g" >&2; exit 2 ;;
@@ -33,3 +33,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# Wine takes the ANSI code page from the Unix locale: the Windows tests need ja_JP.UTF-8 to exist.
+for g in "${groups[@]}"; do
+  if [ "$g" = windows ] && ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
+    echo "setup: generating the locale ja_JP.UTF-8"
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    $SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+  fi
+done

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The Windows build and its tests: installs what is missing, cross-compiles tovrin.exe and the test
+# programs with mingw-w64, checks that tovrin.exe needs no DLL of the compiler, and runs every test
+# under Wine in a throw-away prefix, on a virtual X screen for the dialog tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" != --on-screen ]; then
+  scripts/setup.sh windows
+
+  echo "== windows build (mingw-w64)"
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows
+
+  exe=build/windows/tool/tovrin.exe
+  # Users get this one file: it may import system DLLs only, never the compiler's runtime
+  # (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll).
+  dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }')
+  echo "tovrin.exe imports:" $dlls
+  if echo "$dlls" | grep -qi '^lib'; then
+    echo "tovrin.exe depends on a runtime DLL; it must be linked statically" >&2
+    exit 1
+  fi
+
+  # Everything of the Wine session runs on one X screen: Wine's desktop process belongs to the
+  # display of whichever program starts it first, and a desktop without a display would leave the
+  # dialog tests waiting for a window that never shows.
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --on-screen
+fi
+
+echo "== windows tests (Wine)"
+# One prefix for the whole session: making it takes Wine a quarter of a minute, running a program
+# in it well under a second.
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tovrin-wine.XXXXXX")
+export WINEPREFIX
+# shellcheck source=wine-env.sh
+. scripts/wine-env.sh
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
+}
+trap cleanup EXIT
+scripts/wine-prefix.sh
+# A persistent wineserver, with Wine's services started once, spares every test their start. The
+# server that made the prefix goes first, so that the new one is the only one.
+wineserver -w
+wineserver -p </dev/null >/dev/null 2>&1
+wine wineboot </dev/null >/dev/null 2>&1
+ctest --preset windows

@@ -19,6 +19,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# GCC 12 warns falsely about overlapping copies inside std::string once it inlines deeply (GCC bug
+# 105329); Debian's mingw-w64 compiler is GCC 12, and the warning points into libstdc++ only.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # The release executable is what users download: no symbols.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -1,0 +1,651 @@
+// The real tovrin.exe, driven from outside through its window messages as a user would drive it:
+// every test copies the executable into a fresh folder, writes a settings file beside it, starts
+// it, works the dialog and reads the settings file that the run leaves behind.
+//
+// The dialog needs a display: under Wine this runs on a virtual X screen (scripts/test-windows.sh).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DialogView.h"
+#include "TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tovrin_test::ReadBytes;
+using tovrin_test::TempDir;
+using tovrin_test::WriteBytes;
+using namespace Unit1;
+
+constexpr auto kTimeout = std::chrono::seconds(20);
+
+std::string Utf8(std::wstring_view s) {
+  if (s.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr,
+                      nullptr);
+  return out;
+}
+
+// Waits until the condition holds, letting the dialog's thread work in between.
+bool WaitUntil(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + kTimeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The settings file as lines, after checking its frame: the UTF-8 mark first, every line ended
+// by CR LF.
+std::vector<std::string> SettingsLines(const fs::path& file) {
+  const std::string bytes = ReadBytes(file);
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF") << "settings file without the UTF-8 mark";
+  std::vector<std::string> lines;
+  std::size_t pos = 3;
+  while (pos < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", pos);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "last settings line not ended by CR LF";
+      lines.push_back(bytes.substr(pos));
+      break;
+    }
+    lines.push_back(bytes.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return lines;
+}
+
+void WriteSettings(const fs::path& file, const std::vector<std::string>& lines) {
+  std::string bytes = "\xEF\xBB\xBF";
+  for (const auto& line : lines) bytes += line + "\r\n";
+  WriteBytes(file, bytes);
+}
+
+std::wstring Text(HWND hwnd) {
+  wchar_t buffer[512] = {};
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                      5000, nullptr);
+  return buffer;
+}
+
+std::wstring ComboItem(HWND combo, int index) {
+  wchar_t buffer[256] = {};
+  SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
+  return buffer;
+}
+
+int Send(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(hwnd, msg, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
+  return static_cast<int>(result);
+}
+
+// The rectangle of a control relative to its parent's client area.
+RECT RectInParent(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// One start of tovrin.exe in its own folder.
+class TovrinRun {
+ public:
+  TovrinRun(const fs::path& exe, const std::wstring& params = L"") {
+    std::wstring cmd = L"\"" + exe.wstring() + L"\"";
+    if (!params.empty()) cmd += L" " + params;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    const std::wstring dir = exe.parent_path().wstring();
+    started_ = CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              dir.c_str(), &si, &pi_) != 0;
+  }
+  ~TovrinRun() {
+    if (!started_) return;
+    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
+    CloseHandle(pi_.hThread);
+    CloseHandle(pi_.hProcess);
+  }
+  bool Started() const { return started_; }
+  DWORD ProcessId() const { return pi_.dwProcessId; }
+  DWORD ThreadId() const { return pi_.dwThreadId; }
+
+  // The dialog window of this process, once it is visible and waiting for input.
+  HWND WaitForDialog() {
+    HWND found = nullptr;
+    WaitUntil([&] {
+      found = FindDialog();
+      return found != nullptr || Ended();
+    });
+    if (found) WaitForInputIdle(pi_.hProcess, 5000);
+    return found;
+  }
+  HWND FindDialog() const {
+    struct Search {
+      DWORD pid;
+      HWND hwnd;
+    } search{pi_.dwProcessId, nullptr};
+    EnumWindows(
+        [](HWND hwnd, LPARAM lParam) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(lParam);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(hwnd, &pid);
+          wchar_t cls[64] = {};
+          GetClassNameW(hwnd, cls, 64);
+          if (pid == s->pid && std::wstring_view(cls) == kDialogWindowClass &&
+              IsWindowVisible(hwnd)) {
+            s->hwnd = hwnd;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.hwnd;
+  }
+  bool Ended() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0; }
+  // Waits for the end of the run; its exit code, or ~0 when it did not end in time.
+  DWORD WaitForEnd() {
+    if (WaitForSingleObject(pi_.hProcess, static_cast<DWORD>(kTimeout.count() * 1000)) !=
+        WAIT_OBJECT_0)
+      return ~0u;
+    DWORD code = ~0u;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    return code;
+  }
+
+ private:
+  PROCESS_INFORMATION pi_{};
+  bool started_ = false;
+};
+
+// The controls of a running dialog.
+struct Dialog {
+  HWND form = nullptr;
+  HWND panel1 = nullptr, panel2 = nullptr;
+  HWND label1 = nullptr, label2 = nullptr, label3 = nullptr;
+  HWND combo1 = nullptr, combo2 = nullptr, combo3 = nullptr;
+  HWND button1 = nullptr, button2 = nullptr, button3 = nullptr, button4 = nullptr;
+  HWND list = nullptr;
+
+  explicit Dialog(HWND hwnd) : form(hwnd) {
+    panel1 = GetDlgItem(form, kIdPanel1);
+    panel2 = GetDlgItem(form, kIdPanel2);
+    label1 = GetDlgItem(panel1, kIdLabel1);
+    label2 = GetDlgItem(panel1, kIdLabel2);
+    label3 = GetDlgItem(panel1, kIdLabel3);
+    combo1 = GetDlgItem(panel1, kIdComboBox1);
+    combo2 = GetDlgItem(panel1, kIdComboBox2);
+    combo3 = GetDlgItem(panel1, kIdComboBox3);
+    button3 = GetDlgItem(panel1, kIdButton3);
+    button4 = GetDlgItem(panel1, kIdButton4);
+    list = GetDlgItem(panel1, kIdListBox1);
+    button1 = GetDlgItem(panel2, kIdButton1);
+    button2 = GetDlgItem(panel2, kIdButton2);
+  }
+
+  int Colour() const { return Send(combo1, CB_GETCURSEL); }
+  int LineType() const { return Send(combo2, CB_GETCURSEL); }
+  std::wstring Width() const { return Text(combo3); }
+  int Preset() const { return Send(list, LB_GETCURSEL); }
+  int PresetCount() const { return Send(list, LB_GETCOUNT); }
+  std::wstring PresetText(int i) const {
+    wchar_t buffer[256] = {};
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+  }
+
+  // What a user's choice in a list does: the selection changes and the list reports it.
+  void ChooseColour(int index) const { Choose(combo1, kIdComboBox1, index); }
+  void ChooseLineType(int index) const { Choose(combo2, kIdComboBox2, index); }
+  void TypeWidth(const wchar_t* text) const {
+    SendMessageW(combo3, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    Send(panel1, WM_COMMAND, MAKEWPARAM(kIdComboBox3, CBN_EDITCHANGE),
+         reinterpret_cast<LPARAM>(combo3));
+  }
+  void Click(HWND button) const { Send(button, BM_CLICK); }
+  // A mouse click on preset entry i (the list is scrolled to the top).
+  void ClickPreset(int i) const {
+    const int h = Send(list, LB_GETITEMHEIGHT, 0);
+    const LPARAM at = MAKELPARAM(10, i * h + h / 2);
+    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(list, WM_LBUTTONUP, 0, at);
+  }
+  // A key pressed while the control has the focus; it passes the dialog manager first.
+  void Key(HWND control, WPARAM vk) const {
+    PostMessageW(control, WM_KEYDOWN, vk, 1);
+    PostMessageW(control, WM_KEYUP, vk, 1 | (1u << 30) | (1u << 31));
+  }
+  void AltKey(HWND control, wchar_t ch) const {
+    // Alt held: bit 29 of the key data. The dialog manager reads WM_SYSCHAR for mnemonics.
+    PostMessageW(control, WM_SYSCHAR, ch, 1 | (1u << 29));
+  }
+
+ private:
+  void Choose(HWND combo, int id, int index) const {
+    Send(combo, CB_SETCURSEL, static_cast<WPARAM>(index));
+    Send(panel1, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  }
+};
+
+HWND FocusOf(DWORD threadId) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(threadId, &info) ? info.hwndFocus : nullptr;
+}
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    exe_ = dir_ / "tovrin.exe";
+    ASSERT_TRUE(CopyFileW(fs::path(TOVRIN_EXE).c_str(), exe_.c_str(), FALSE))
+        << "cannot copy " << TOVRIN_EXE;
+  }
+  fs::path Settings() const { return dir_ / "tovrin.dat"; }
+  fs::path Exchange() const { return dir_ / "JWC_TEMP.TXT"; }
+
+  TempDir dir_;
+  fs::path exe_;
+};
+
+// ---- Layout --------------------------------------------------------------------------------
+
+TEST_F(DialogTest, WindowAndControlsAreLaidOutInFixedPixels) {
+  TovrinRun run(exe_);
+  ASSERT_TRUE(run.Started());
+  const HWND hwnd = run.WaitForDialog();
+  ASSERT_NE(hwnd, nullptr) << "no dialog window appeared";
+  Dialog d(hwnd);
+
+  EXPECT_EQ(Utf8(Text(hwnd)), "Tovrin - 線の作図");
+  RECT client;
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(client.right, 422);
+  EXPECT_EQ(client.bottom, 141);
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  EXPECT_TRUE(style & WS_CAPTION);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX) << "only the system menu and minimise";
+  EXPECT_FALSE(style & WS_THICKFRAME) << "a single fixed border";
+  // Its own task-bar button: an unowned window that is no tool window.
+  EXPECT_EQ(GetWindow(hwnd, GW_OWNER), nullptr);
+  const LONG exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
+  EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);
+  EXPECT_FALSE(exStyle & WS_EX_TOOLWINDOW);
+
+  const struct {
+    HWND hwnd;
+    HWND parent;
+    RECT rect;  // left, top, right, bottom in the parent
+    const char* caption;
+  } controls[] = {
+      {d.panel2, hwnd, {0, 100, 422, 141}, nullptr},
+      {d.panel1, hwnd, {0, 0, 422, 100}, nullptr},
+      {d.button1, d.panel2, {4, 4, 4 + 85, 4 + 35}, "ＯＫ (&Y)"},
+      {d.button2, d.panel2, {100, 4, 100 + 130, 4 + 35}, "キャンセル (&N)"},
+      {d.label1, d.panel1, {12, 14, 12 + 30, 14 + 16}, "線色"},
+      {d.label2, d.panel1, {12, 44, 12 + 30, 44 + 16}, "線種"},
+      {d.label3, d.panel1, {12, 74, 12 + 30, 74 + 16}, "線幅"},
+      {d.combo1, d.panel1, {56, 9, 56 + 129, 9 + 24}, nullptr},
+      {d.combo2, d.panel1, {56, 39, 56 + 129, 39 + 24}, nullptr},
+      {d.combo3, d.panel1, {56, 69, 56 + 129, 69 + 24}, nullptr},
+      {d.button3, d.panel1, {192, 9, 192 + 73, 9 + 32}, "登録→"},
+      {d.button4, d.panel1, {192, 64, 192 + 73, 64 + 30}, "削除←"},
+      {d.list, d.panel1, {271, 9, 271 + 146, 9 + 85}, nullptr},
+  };
+  for (const auto& c : controls) {
+    ASSERT_NE(c.hwnd, nullptr);
+    const int id = GetDlgCtrlID(c.hwnd);
+    EXPECT_EQ(GetParent(c.hwnd), c.parent) << "control " << id;
+    const RECT r = RectInParent(c.hwnd);
+    EXPECT_EQ(r.left, c.rect.left) << "control " << id;
+    EXPECT_EQ(r.top, c.rect.top) << "control " << id;
+    EXPECT_EQ(r.right, c.rect.right) << "control " << id;
+    EXPECT_EQ(r.bottom, c.rect.bottom) << "control " << id;
+    if (c.caption) {
+      EXPECT_EQ(Utf8(Text(c.hwnd)), c.caption) << "control " << id;
+    }
+  }
+
+  // Selection-only lists for colour and line type, an editable one for the width; a plain,
+  // unsorted, single-selection preset list.
+  EXPECT_EQ(GetWindowLongW(d.combo1, GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+  EXPECT_EQ(GetWindowLongW(d.combo2, GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+  EXPECT_EQ(GetWindowLongW(d.combo3, GWL_STYLE) & 3, CBS_DROPDOWN);
+  const LONG listStyle = GetWindowLongW(d.list, GWL_STYLE);
+  EXPECT_FALSE(listStyle & (LBS_SORT | LBS_MULTIPLESEL | LBS_EXTENDEDSEL));
+  EXPECT_EQ(GetWindowLongW(d.button1, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+
+  EXPECT_EQ(Send(d.combo1, CB_GETCOUNT), 266);
+  EXPECT_EQ(Send(d.combo2, CB_GETCOUNT), 51);
+  EXPECT_EQ(Send(d.combo3, CB_GETCOUNT), 12);
+  EXPECT_EQ(Utf8(ComboItem(d.combo1, 0)), "現在線色");
+  EXPECT_EQ(Utf8(ComboItem(d.combo1, 265)), "SXF-256");
+  EXPECT_EQ(Utf8(ComboItem(d.combo2, 10)), "ランダム線1");
+  EXPECT_EQ(Utf8(ComboItem(d.combo2, 50)), "SXF-32");
+  EXPECT_EQ(Utf8(ComboItem(d.combo3, 0)), "");
+  EXPECT_EQ(Utf8(ComboItem(d.combo3, 11)), "100");
+
+  // The money-green background of the form's panels.
+  HDC screen = GetDC(nullptr);
+  POINT p{300, 120};  // in panel 2, right of the buttons
+  ClientToScreen(hwnd, &p);
+  const COLORREF pixel = GetPixel(screen, p.x, p.y);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(pixel & 0xFFFFFF, RGB(192, 220, 192) & 0xFFFFFF) << std::hex << pixel;
+
+  d.Click(d.button2);
+  EXPECT_EQ(run.WaitForEnd(), 0u);
+}
+
+TEST_F(DialogTest, TabWalksTheControlsInTheirOrder) {
+  TovrinRun run(exe_);
+  const HWND hwnd = run.WaitForDialog();
+  ASSERT_NE(hwnd, nullptr);
+  Dialog d(hwnd);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(run.ThreadId()) == d.combo1; }))
+      << "the first control in tab order starts with the focus";
+  const HWND order[] = {d.combo2, d.combo3,  d.button3, d.button4,
+                        d.list,   d.button1, d.button2, d.combo1};
+  for (HWND next : order) {
+    HWND focus = FocusOf(run.ThreadId());
+    d.Key(focus, VK_TAB);
+    EXPECT_TRUE(WaitUntil([&] {
+      HWND f = FocusOf(run.ThreadId());
+      // The edit field inside the width box counts as the box.
+      return f == next || (f && GetParent(f) == next);
+    })) << "expected control "
+        << GetDlgCtrlID(next);
+  }
+  d.Click(d.button2);
+  EXPECT_EQ(run.WaitForEnd(), 0u);
+}
+
+// ---- Filling, OK, Cancel --------------------------------------------------------------------
+
+TEST_F(DialogTest, FirstRunShowsDefaultsAndOkWritesThem) {
+  TovrinRun run(exe_);
+  const HWND hwnd = run.WaitForDialog();
+  ASSERT_NE(hwnd, nullptr);
+  Dialog d(hwnd);
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(r.top, 50);
+  EXPECT_EQ(d.Colour(), 0);
+  EXPECT_EQ(d.LineType(), 0);
+  EXPECT_EQ(d.Width(), L"");
+  EXPECT_EQ(d.PresetCount(), 0);
+
+  d.Click(d.button1);
+  EXPECT_EQ(run.WaitForEnd(), 0u);
+  EXPECT_EQ(SettingsLines(Settings()),
+            (std::vector<std::string>{"50", "50", "0", "0", "0", "0", "-1", "0"}));
+  EXPECT_FALSE(fs::exists(Exchange())) << "a dialog run never writes the exchange file";
+}
+
+TEST_F(DialogTest, OkStoresTheChosenColourLineTypeAndWidth) {
+  WriteSettings(Settings(), {"60", "70", "1.5", "-2", "3", "4", "25", "0"});
+  TovrinRun run(exe_);
+  const HWND hwnd = run.WaitForDialog();
+  ASSERT_NE(hwnd, nullptr);
+  Dialog d(hwnd);
+  EXPECT_EQ(d.Colour(), 3);
+  EXPECT_EQ(d.LineType(), 4);
+  EXPECT_EQ(d.Width(), L"25");
+
+  d.ChooseColour(10);    // SXF-1
+  d.ChooseLineType(10);  // ランダム線1
+  d.TypeWidth(L"15");
+  d.Click(d.button1);
+  EXPECT_EQ(run.WaitForEnd(), 0u);
+  EXPECT_EQ(SettingsLines(Settings()),
+            (std::vector<std::string>{"60", "70", "1.5", "-2", "10", "10", "15", "0"}));
+}
+
+TEST_F(DialogTest, WidthThatIsNoNumberAndColourBeyondTheList) {
+  WriteSettings(Settings(), {"60", "70", "0", "0", "300", "2", "-1", "0"});
+  TovrinRun run(exe_);
+  const HWND hwnd = run.WaitForDialog();
+  ASSERT_NE(hwnd, nullptr);
+  Dialog d(hwnd);
+  EXPECT_EQ(d.Colour(), -1) << "colour 300 selects nothing";
+  EXPECT_EQ(d.Width(), L"");
+  d.TypeWidth(L"abc");
+  d.Click(d.button1);
+  EXPECT_EQ(run.WaitForEnd(), 0u);
+  const auto lines = SettingsLines(Settings());
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[4], "-1") << "nothing selected is stored as -1";
+  EXPECT_EQ(lines[5], "2");
+  EXPECT_EQ(lines[6], "0") << "a width that is no number is stored as 0";
+}
+
+// Every way of leaving without OK keeps the stored choice, and keeps the presets added.
+TEST_F(DialogTest, CancelEscapeAndCloseBoxKeepTheStoredChoiceButSaveThePresets) {
+  const struct {
+    const char* way;
+    std::function<void(const Dialog&)> leave;
+  } ways[] = {
+      {"Cancel button", [](const Dialog& d) { d.Click(d.button2); }},
+      {"Escape", [](const Dialog& d) { d.Key(d.combo1, VK_ESCAPE); }},
+      {"Alt+N", [](const Dialog& d) { d.AltKey(d.combo1, L'n'); }},
+      {"close box", [](const Dialog& d) { PostMessageW(d.form, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    WriteSettings(Settings(), {"60", "70", "0", "0", "3", "4", "25", "1", "C=1 L=1 W="});
+    TovrinRun run(exe_);
+    const HWND hwnd = run.WaitForDialog();
+    ASSERT_NE(hwnd, nullptr);
+    Dialog d(hwnd);
+    d.ChooseColour(12);
+    d.ChooseLineType(19);
+    d.TypeWidth(L"40");
+    d.Click(d.button3);  // 登録→
+    EXPECT_EQ(d.PresetCount(), 2);
+    way.leave(d);
+    EXPECT_EQ(run.WaitForEnd(), 0u);
+    EXPECT_EQ(SettingsLines(Settings()),
+              (std::vector<std::string>{"60", "70", "0", "0", "3", "4", "25", "2",
+                                        "C=1 L=1 W=", "C=12 L=19 W=40"}));
+  }
+}
+
+TEST_F(DialogTest, EnterAndAltYAreOk) {
+  const struct {
+    const char* way;
+    std::function<void(const Dialog&)> confirm;
+  } ways[] = {
+      {"Enter", [](const Dialog& d) { d.Key(d.combo1, VK_RETURN); }},
+      {"Alt+Y", [](const Dialog& d) { d.AltKey(d.combo1, L'y'); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    WriteSettings(Settings(), {"60", "70", "0", "0", "0", "0", "-1", "0"});
+    TovrinRun run(exe_);
+    const HWND hwnd = run.WaitForDialog();
+    ASSERT_NE(hwnd, nullptr);
+    Dialog d(hwnd);
+    d.ChooseColour(5);
+    d.ChooseLineType(7);
+    d.TypeWidth(L"100");
+    way.confirm(d);
+    EXPECT_EQ(run.WaitForEnd(), 0u);
+    EXPECT_EQ(SettingsLines(Settings()),
+              (std::vector<std::string>{"60", "70", "0", "0", "5", "7", "100", "0"}));
+  }
+}
+
+// ---- Presets --------------------------------------------------------------------------------
+
+TEST_F(DialogTest, PresetsAreAddedSelectedByMouseAndKeyboardAndDeleted) {
+  WriteSettings(Settings(), {"60", "70", "0", "0", "0", "0", "-1", "0"});
+  TovrinRun run(exe_);
+  const HWND hwnd = run.WaitForDialog();
+  ASSERT_NE(hwnd, nullptr);
+  Dialog d(hwnd);
+
+  d.ChooseColour(10);
+  d.ChooseLineType(10);
+  d.TypeWidth(L"15");
+  d.Click(d.button3);  // 登録→ C=10 L=10 W=15
+  d.ChooseColour(3);
+  d.ChooseLineType(0);
+  d.TypeWidth(L"");
+  d.Click(d.button3);  // 登録→ C=3 L=0 W=
+  ASSERT_EQ(d.PresetCount(), 2);
+  EXPECT_EQ(Utf8(d.PresetText(0)), "C=10 L=10 W=15");
+  EXPECT_EQ(Utf8(d.PresetText(1)), "C=3 L=0 W=");
+
+  // Selecting the first entry with the mouse brings its colour, line type and width back.
+  d.ClickPreset(0);
+  EXPECT_TRUE(WaitUntil([&] { return d.Colour() == 10; }));
+  EXPECT_EQ(d.LineType(), 10);
+  EXPECT_EQ(d.Width(), L"15");
+  EXPECT_EQ(d.Preset(), 0);
+
+  // Down arrow in the list selects the second entry, whose empty width empties the box.
+  d.Key(d.list, VK_DOWN);
+  EXPECT_TRUE(WaitUntil([&] { return d.Preset() == 1 && d.Colour() == 3; }));
+  EXPECT_EQ(d.LineType(), 0);
+  EXPECT_EQ(d.Width(), L"");
+
+  // 削除← removes the selected entry and leaves the controls alone.
+  d.Click(d.button4);
+  ASSERT_EQ(d.PresetCount(), 1);
+  EXPECT_EQ(Utf8(d.PresetText(0)), "C=10 L=10 W=15");
+  EXPECT_EQ(d.Colour(), 3);
+  // Nothing selected now: a second 削除← does nothing.
+  d.Click(d.button4);
+  EXPECT_EQ(d.PresetCount(), 1);
+
+  d.Click(d.button2);  // Cancel: the presets are saved all the same
+  EXPECT_EQ(run.WaitForEnd(), 0u);
+  EXPECT_EQ(SettingsLines(Settings()), (std::vector<std::string>{"60", "70", "0", "0", "0", "0",
+                                                                 "-1", "1", "C=10 L=10 W=15"}));
+}
+
+TEST_F(DialogTest, PresetsFromTheSettingsFileAreShownAndKeptInOrder) {
+  WriteSettings(Settings(), {"60", "70", "0", "0", "0", "0", "-1", "9", "C=2 L=3 W=20", "abc", "",
+                             "C=265 L=50 W=100"});
+  TovrinRun run(exe_);
+  const HWND hwnd = run.WaitForDialog();
+  ASSERT_NE(hwnd, nullptr);
+  Dialog d(hwnd);
+  ASSERT_EQ(d.PresetCount(), 4);
+  EXPECT_EQ(Utf8(d.PresetText(1)), "abc");
+  d.ClickPreset(1);  // a malformed entry: first entries, empty width
+  EXPECT_TRUE(WaitUntil([&] { return d.Preset() == 1; }));
+  EXPECT_EQ(d.Colour(), 0);
+  EXPECT_EQ(d.LineType(), 0);
+  EXPECT_EQ(d.Width(), L"");
+  d.ClickPreset(3);
+  EXPECT_TRUE(WaitUntil([&] { return d.Colour() == 265; }));
+  EXPECT_EQ(d.LineType(), 50);
+  EXPECT_EQ(d.Width(), L"100");
+  d.Click(d.button1);
+  EXPECT_EQ(run.WaitForEnd(), 0u);
+  EXPECT_EQ(SettingsLines(Settings()),
+            (std::vector<std::string>{"60", "70", "0", "0", "265", "50", "100", "4", "C=2 L=3 W=20",
+                                      "abc", "", "C=265 L=50 W=100"}));
+}
+
+// ---- Window position ------------------------------------------------------------------------
+
+TEST_F(DialogTest, PositionIsReadAndTheNormalPositionWrittenAlsoWhenMinimised) {
+  WriteSettings(Settings(), {"120", "80", "0", "0", "0", "0", "-1", "0"});
+  TovrinRun run(exe_);
+  const HWND hwnd = run.WaitForDialog();
+  ASSERT_NE(hwnd, nullptr);
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.left, 120);
+  EXPECT_EQ(r.top, 80);
+
+  SetWindowPos(hwnd, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PostMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return IsIconic(hwnd) != FALSE; }));
+  PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(run.WaitForEnd(), 0u);
+  const auto lines = SettingsLines(Settings());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "200") << "the position when restored, not the minimised one";
+  EXPECT_EQ(lines[1], "150");
+}
+
+// ---- Runs without the dialog ----------------------------------------------------------------
+
+TEST_F(DialogTest, ADialogRunReadsButNeverWritesTheExchangeFile) {
+  const std::string exchange = "hq\r\n";
+  WriteBytes(Exchange(), exchange);
+  TovrinRun run(exe_);
+  const HWND hwnd = run.WaitForDialog();
+  ASSERT_NE(hwnd, nullptr);
+  Dialog d(hwnd);
+  d.Click(d.button1);
+  EXPECT_EQ(run.WaitForEnd(), 0u);
+  EXPECT_EQ(ReadBytes(Exchange()), exchange);
+}
+
+// Top-level windows of a process, hidden ones included.
+int WindowsOf(DWORD pid) {
+  struct Count {
+    DWORD pid;
+    int n;
+  } count{pid, 0};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lParam) -> BOOL {
+        auto* c = reinterpret_cast<Count*>(lParam);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        if (owner == c->pid) ++c->n;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count.n;
+}
+
+// A line run works and ends without ever creating a window. The run is watched for windows for
+// as long as it lives; the dialog run beside it shows that the watch sees a window when there is
+// one.
+TEST_F(DialogTest, ALineRunCreatesNoWindow) {
+  WriteSettings(Settings(), {"120", "80", "0", "0", "0", "0", "-1", "0"});
+  for (const bool lineRun : {false, true}) {
+    SCOPED_TRACE(lineRun ? "line run" : "dialog run");
+    TovrinRun run(exe_, lineRun ? L"/R0" : L"");
+    ASSERT_TRUE(run.Started());
+    int most = 0;
+    const auto end = std::chrono::steady_clock::now() + kTimeout;
+    while (!run.Ended() && std::chrono::steady_clock::now() < end) {
+      most = std::max(most, WindowsOf(run.ProcessId()));
+      if (!lineRun && run.FindDialog()) PostMessageW(run.FindDialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(run.WaitForEnd(), 0u);
+    if (lineRun) {
+      EXPECT_EQ(most, 0);
+    } else {
+      EXPECT_GT(most, 0);
+    }
+  }
+  EXPECT_TRUE(fs::exists(Exchange())) << "the line run writes the exchange file";
+  const auto lines = SettingsLines(Settings());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "120") << "a line run moves nothing";
+  EXPECT_EQ(lines[1], "80");
+}
+
+}  // namespace

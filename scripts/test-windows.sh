@@ -41,9 +41,7 @@ cleanup() {
 }
 trap cleanup EXIT
 scripts/wine-prefix.sh
-# A persistent wineserver, with Wine's services started once, spares every test their start. The
-# server that made the prefix goes first, so that the new one is the only one.
-wineserver -w
+# A persistent wineserver, with Wine's services started once, spares every test their start.
 wineserver -p </dev/null >/dev/null 2>&1
 wine wineboot </dev/null >/dev/null 2>&1
 ctest --preset windows

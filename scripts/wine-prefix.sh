@@ -60,5 +60,9 @@ reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 800x600 /
 # A crashing program must end, not wait for someone to close Wine's crash dialog.
 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
 
+# Let this Wine session end, so that the next one starts with the settings above (the desktop
+# above all, which Wine sets up once per session).
+wineserver -w
+
 touch "$ready"
 echo "wine-prefix: ready (Japanese font: $cjk_family, $cjk_file)" >&2

@@ -6,39 +6,25 @@
 #include <shellapi.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DialogView.h"
+#include "ExePath.h"
 #include "Unit1.h"
 
 namespace {
 
-std::u16string Utf16(const wchar_t* s) {
-  return std::u16string(reinterpret_cast<const char16_t*>(s));
-}
-
-// The full path of the running executable. MAX_PATH is not a limit: the buffer grows until the
-// path fits.
-std::u16string ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return Utf16(path.c_str());
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
-// The parameters after the program name, split as the C runtime would, in UTF-16.
+// The parameters after the program name, split as the C runtime would split them, in UTF-16.
 std::vector<std::u16string> Parameters() {
   std::vector<std::u16string> params;
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (!argv) return params;
-  for (int i = 1; i < argc; ++i) params.push_back(Utf16(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring_view arg(argv[i]);
+    params.emplace_back(arg.begin(), arg.end());
+  }
   LocalFree(argv);
   return params;
 }
@@ -46,9 +32,15 @@ std::vector<std::u16string> Parameters() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
-  Unit1::TForm1 form(ExecutablePath(), Parameters());
-  form.FormShow();
-  if (!form.IsLineRun()) Unit1::RunDialog(form, showCommand);
+  std::u16string exe = Unit1::ExecutablePath();
+  // Without its own folder the tool would read and write files in some other place; a GUI
+  // program has nobody to tell, so it only ends with a failure code.
+  if (exe.empty()) return 1;
+  Unit1::TForm1 form(std::move(exe), Parameters());
+  form.FormShow();  // a line run closes the form itself
+  if (form.IsLineRun()) return 0;
+  // Without a window (no desktop to show it on) the run still ends as a closed dialog would.
+  const bool shown = Unit1::RunDialog(form, showCommand);
   form.FormClose();
-  return 0;
+  return shown ? 0 : 1;
 }

@@ -62,7 +62,11 @@ TEST(Paths, ExecutablePathIsThisTestProgram) {
   ASSERT_FALSE(exe.empty());
   const fs::path p(MyFunc::Utf16ToUtf8(exe));
   EXPECT_TRUE(p.is_absolute());
+  EXPECT_TRUE(fs::is_regular_file(p));
+  EXPECT_EQ(p.stem().string(), "test_Unit1");
+#ifndef _WIN32
   EXPECT_TRUE(fs::equivalent(p, "/proc/self/exe"));
+#endif
 }
 
 // The host's folder with the tool "in" it (the form only needs the path).
@@ -82,7 +86,8 @@ TEST(RunCycle, LineRunReadsAndWritesBothFilesBesideTheExecutable) {
   TForm1 f(h.Exe(), {u"/R0"});
   f.FormShow();
 
-  EXPECT_EQ(MyFunc::Utf16ToUtf8(f.AppPath), h.folder.string() + "/");
+  // The folder with the platform's separator at its end (a backslash on Windows).
+  EXPECT_EQ(MyFunc::Utf16ToUtf8(f.AppPath), (h.folder / "").string());
   EXPECT_EQ(MyFunc::Utf16ToUtf8(f.DatFile), h.Settings().string());
   EXPECT_EQ(f.JG, nullptr) << "the line run closes the form and frees the exchange object";
   EXPECT_EQ(ReadBytes(h.Exchange()), "lg1\r\nly2\r\nlc1\r\nlt1\r\n1 2 3 4\r\n");

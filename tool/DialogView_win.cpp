@@ -73,7 +73,7 @@ class TDialogView {
   void OnCommand(int id, int code);
   void CloseIfRequested();
   void StorePosition();
-  void MakeDefault(HWND button);
+  void SyncDefaultButton();
 
   TForm1& Form;
   TDialogModel Model;
@@ -184,15 +184,15 @@ void TDialogView::CreateControls() {
     // in the edit field inside the width box.
     ImmAssociateContextEx(combo, nullptr, IACE_CHILDREN);
   }
-  const DWORD push = WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY;
+  const DWORD push = WS_TABSTOP | BS_PUSHBUTTON;
   Button3 = Control(Panel1, WC_BUTTONW, L"登録→", push, 0, 192, 9, 73, 32, kIdButton3);
   Button4 = Control(Panel1, WC_BUTTONW, L"削除←", push, 0, 192, 64, 73, 30, kIdButton4);
   ListBox1 =
       Control(Panel1, WC_LISTBOXW, L"", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
               WS_EX_CLIENTEDGE, 271, 9, 146, 85, kIdListBox1);
 
-  Button1 = Control(Panel2, WC_BUTTONW, L"ＯＫ (&Y)", WS_TABSTOP | BS_DEFPUSHBUTTON | BS_NOTIFY, 0,
-                    4, 4, 85, 35, kIdButton1);
+  Button1 = Control(Panel2, WC_BUTTONW, L"ＯＫ (&Y)", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 4, 4, 85,
+                    35, kIdButton1);
   Button2 = Control(Panel2, WC_BUTTONW, L"キャンセル (&N)", push, 0, 100, 4, 130, 35, kIdButton2);
 }
 
@@ -276,14 +276,6 @@ void TDialogView::OnCommand(int id, int code) {
       return;
     case kIdButton3:
     case kIdButton4:
-      if (code == BN_SETFOCUS) {
-        MakeDefault(id == kIdButton3 ? Button3 : Button4);
-        return;
-      }
-      if (code == BN_KILLFOCUS) {
-        MakeDefault(Button1);
-        return;
-      }
       if (code != BN_CLICKED) return;
       Pull();
       if (id == kIdButton3)
@@ -302,8 +294,15 @@ void TDialogView::OnCommand(int id, int code) {
   }
 }
 
-// As in a dialog box, a push button that has the focus is the one that Enter presses, and shows it.
-void TDialogView::MakeDefault(HWND button) {
+// As in a dialog box, the push button that has the focus is the one that Enter presses, and it
+// looks so; with the focus anywhere else, OK does. The dialog manager of Wine clears the look when
+// the focus moves by Tab in a window that is no dialog box, so the loop asks for it after every
+// message; only a change is sent to the buttons.
+void TDialogView::SyncDefaultButton() {
+  HWND focus = GetFocus();
+  HWND button = Button1;
+  for (HWND b : {Button2, Button3, Button4})
+    if (focus == b) button = b;
   for (HWND b : {Button1, Button2, Button3, Button4}) {
     const LONG_PTR style = b == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     if ((GetWindowLongPtrW(b, GWL_STYLE) & BS_TYPEMASK) != style)
@@ -340,7 +339,7 @@ LRESULT TDialogView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case DM_GETDEFID: {
-      // Asked by the dialog manager when Enter is pressed.
+      // Asked by the dialog manager when Enter is pressed: the focused push button, else OK.
       HWND focus = GetFocus();
       for (HWND b : {Button2, Button3, Button4})
         if (focus == b) return MAKELRESULT(GetDlgCtrlID(b), DC_HASDEFID);
@@ -430,9 +429,11 @@ void TDialogView::Run() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     // The dialog manager gives Tab, Enter, Escape and the Alt mnemonics their dialog meaning.
-    if (Hwnd && IsDialogMessageW(Hwnd, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    if (!Hwnd || !IsDialogMessageW(Hwnd, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (Hwnd) SyncDefaultButton();
   }
 }
 

@@ -368,9 +368,24 @@ TEST_F(DialogTest, TabWalksTheControlsInTheirOrder) {
       return f == next || (f && GetParent(f) == next);
     })) << "expected control "
         << GetDlgCtrlID(next);
+    if (next == d.button3) {
+      // A push button with the focus is the one that Enter presses: 登録→ adds a preset and the
+      // dialog stays open.
+      const auto isDefault = [](HWND b) {
+        return (GetWindowLongW(b, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+      };
+      EXPECT_TRUE(WaitUntil([&] { return isDefault(d.button3) && !isDefault(d.button1); }));
+      d.Key(d.button3, VK_RETURN);
+      EXPECT_TRUE(WaitUntil([&] { return d.PresetCount() == 1; }));
+      EXPECT_FALSE(run.Ended());
+    }
   }
+  EXPECT_TRUE(WaitUntil([&] {
+    return (GetWindowLongW(d.button1, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  })) << "away from the push buttons, OK is the default again";
   d.Click(d.button2);
   EXPECT_EQ(run.WaitForEnd(), 0u);
+  EXPECT_EQ(SettingsLines(Settings()).back(), "C=0 L=0 W=");
 }
 
 // ---- Filling, OK, Cancel --------------------------------------------------------------------

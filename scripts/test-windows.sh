@@ -22,13 +22,19 @@ if [ "${1:-}" != --on-screen ]; then
     exit 1
   fi
 
+  # The end-to-end table of line runs is a native program that starts the tool the way the host
+  # does; here it starts tovrin.exe through Wine.
+  echo "== native end-to-end harness"
+  scripts/setup.sh build
+  cmake --preset native >/dev/null
+  cmake --build --preset native -j "$(nproc 2>/dev/null || echo 2)" --target test_e2e
+
   # Everything of the Wine session runs on one X screen: Wine's desktop process belongs to the
   # display of whichever program starts it first, and a desktop without a display would leave the
   # dialog tests waiting for a window that never shows.
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --on-screen
 fi
 
-echo "== windows tests (Wine)"
 # One prefix for the whole session: making it takes Wine a quarter of a minute, running a program
 # in it well under a second.
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tovrin-wine.XXXXXX")
@@ -44,4 +50,10 @@ scripts/wine-prefix.sh
 # A persistent wineserver, with Wine's services started once, spares every test their start.
 wineserver -p </dev/null >/dev/null 2>&1
 wine wineboot </dev/null >/dev/null 2>&1
+
+echo "== line runs of tovrin.exe (end-to-end table under Wine)"
+TOVRIN_E2E_TOOL="$PWD/build/windows/tool/tovrin.exe" TOVRIN_E2E_EMULATOR="$PWD/scripts/wine-run.sh" \
+  build/native/tests/e2e/test_e2e --gtest_brief=1
+
+echo "== unit tests and the dialog test (Wine)"
 ctest --preset windows

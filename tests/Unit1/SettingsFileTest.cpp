@@ -240,7 +240,8 @@ TEST_P(FileFault, LeavesThePreviousSettingsFileAsItWas) {
   EXPECT_EQ(ReadBytes(t.path() / "tovrin.dat"), kPrevious);
   // No temporary file is left behind.
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(t.path())) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(t.path()))
+    names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"tovrin.dat"});
 
   // The next run still finds the presets.

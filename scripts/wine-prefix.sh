@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prepares the Wine prefix named by WINEPREFIX (see wine-env.sh) for our programs, once: a fresh
-# Windows folder, Wine's own fonts, a Japanese font behind Tahoma, and no crash dialog. Later calls
-# return at once. Safe to call from several test processes at the same time.
+# Windows folder, Wine's own fonts, a Japanese font behind Tahoma, a virtual desktop and no crash
+# dialog. Later calls return at once. Safe to call from several test processes at the same time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=wine-env.sh

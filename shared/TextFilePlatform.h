@@ -94,15 +94,22 @@ class FileBytes {
   bool Read(std::u16string_view path);
   const unsigned char* Data() const { return data_; }
   std::size_t Size() const { return size_; }
-  // Returns the whole pages before offset to the system. Those bytes must not be touched again:
-  // they are unmapped (decommitted), so a stray access faults instead of reading garbage.
+  // Returns the memory before offset to the system, in whole steps of Granule() bytes. Those
+  // bytes must not be touched again: they are unmapped (decommitted), so a stray access faults
+  // instead of reading garbage.
   void Release(std::size_t offset);
+  // The step in which Release gives memory back: a huge page for a large file where the system
+  // has them, 1 MiB otherwise (a step per page would cost a system call per page).
+  std::size_t Granule() const { return granule_; }
 
  private:
   unsigned char* data_ = nullptr;
   std::size_t size_ = 0;      // bytes read
   std::size_t mapped_ = 0;    // bytes of address space allocated
   std::size_t released_ = 0;  // bytes at the start already given back
+  std::size_t granule_ = std::size_t{1} << 20;
+
+  bool Allocate(std::size_t want);  // the buffer for want bytes (where the platform needs a step)
 };
 
 // The ANSI code page: the system's on Windows, the iconv encoding named at build time elsewhere.

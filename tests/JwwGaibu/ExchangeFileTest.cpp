@@ -184,6 +184,33 @@ TEST(ExchangeFrame, ReadingTwiceAddsToTheStore) {
   EXPECT_EQ(d.EntLineN, 2);
 }
 
+TEST(ExchangeFrame, ReadingAFileKeepsTheGrowthRule) {
+  // Reading makes room for the whole file in the order list and the line array before the first
+  // line; their lengths still step by 1000 as the entities arrive, also when a second file adds
+  // to the first.
+  TempDir dir;
+  std::string text;
+  for (int k = 0; k < 2500; ++k) text += std::to_string(k) + " 2 3 4\r\n";
+  text += "ci 0 0 1\r\n";
+  WriteBytes(dir / "many.txt", text);
+  TJGdata d;
+  ASSERT_TRUE(d.OpenTempFile(dir.U16("many.txt")));
+  EXPECT_EQ(d.EntLineN, 2500);
+  EXPECT_EQ(d.EntLine.size(), 3000u);
+  EXPECT_EQ(d.EntN, 2501);
+  EXPECT_EQ(d.EntNo.size(), 3000u);
+  EXPECT_EQ(d.EntCirc.size(), 1000u);
+  ASSERT_TRUE(d.OpenTempFile(dir.U16("many.txt")));
+  EXPECT_EQ(d.EntLineN, 5000);
+  EXPECT_EQ(d.EntLine.size(), 5000u);
+  EXPECT_EQ(d.EntN, 5002);
+  EXPECT_EQ(d.EntNo.size(), 6000u);
+  EXPECT_EQ(d.EntLine[2499].x1, 2499);
+  EXPECT_EQ(d.EntLine[4999].x1, 2499);
+  EXPECT_EQ(d.EntNo[5001].yn, kKindCircle);
+  EXPECT_EQ(d.EntNo[5001].no, 1);
+}
+
 TEST(ExchangeFrame, StoppedOutputSavesHq) {
   TempDir dir;
   TJGdata d;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "Inspector.h"
 #include "JwwGaibu.h"
@@ -89,6 +91,52 @@ TEST(Tokenizer, ExtraTokensBeyondFourHundredAreIgnored) {
   EXPECT_EQ(d.RGB[0], 0);
   EXPECT_EQ(d.RGB[1], 1);
   EXPECT_EQ(d.RGB[355], 5);  // value 356 is "5"; the table ends there
+}
+
+// Lines of plain tokens (no double quote, equals sign or control character) are sliced by a
+// fast path in blocks of units; a control character anywhere sends a line through the full walk,
+// which drops it. So every plain line, and the same line with a control character at its end,
+// must give the same tokens. A layer group name joins all of its tokens with blanks (a trailing
+// empty token shows as a trailing blank), so it shows them exactly.
+TEST(Tokenizer, PlainLinesSplitLikeTheFullWalk) {
+  std::mt19937 rng(11);
+  const std::u16string pieces[] = {u"0",      u"7",      u"-12.5",  u"1234567890123456",
+                                   u"ci",     u"\u7DDA", u"\uFF76", u"\U0001F600",
+                                   u"\u3000", u"\u007F"};
+  auto separators = [&](int least, int most) {
+    std::u16string gap;
+    for (int k = least + static_cast<int>(rng() % (most - least + 1)); k > 0; --k)
+      gap += rng() % 3 ? u' ' : u'\t';
+    return gap;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    // Mostly short lines, sometimes near and beyond the 400 tokens that a line can hold.
+    const int tokens =
+        round % 50 == 0 ? 395 + static_cast<int>(rng() % 12) : static_cast<int>(rng() % 24);
+    std::u16string line = separators(0, 2) + u"lgn";
+    for (int t = 0; t < tokens; ++t) {
+      line += separators(t == 0 ? 0 : 1, 3);
+      for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) line += pieces[rng() % 10];
+    }
+    line += separators(0, 3);
+    TJGdata plain, walked;
+    Feed(plain, {line});
+    Feed(walked, {line + u"\x01"});
+    ASSERT_EQ(plain.LGrpName[0], walked.LGrpName[0]) << "round " << round;
+    // A line of numbers alone is a line record when it has four tokens.
+    std::u16string numbers = separators(0, 2);
+    for (int t = 0; t < 4; ++t) numbers += (t > 0 ? separators(1, 3) : u"") + pieces[rng() % 4];
+    numbers += separators(0, 1);
+    Feed(plain, {numbers});
+    Feed(walked, {numbers + u"\x01"});
+    ASSERT_EQ(plain.EntLineN, walked.EntLineN) << "round " << round;
+    if (plain.EntLineN > 0) {
+      const auto &a = plain.EntLine[0], &b = walked.EntLine[0];
+      ASSERT_EQ(std::vector<double>({a.x1, a.y1, a.x2, a.y2}),
+                std::vector<double>({b.x1, b.y1, b.x2, b.y2}))
+          << "round " << round;
+    }
+  }
 }
 
 // ---- Dispatch order

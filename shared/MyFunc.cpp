@@ -4,6 +4,7 @@
 // the exchange file and in the settings file is written and read here, so the host and our own next
 // run always agree on the text.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -180,16 +181,62 @@ void AppendIntText(std::u16string& out, int32_t i) {
   AppendAscii(out, buf, r.ptr);
 }
 
-double ToFloat(std::u16string_view s) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n && s[i] == kBlank) ++i;
-  bool negative = false;
-  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-    negative = s[i] == u'-';
-    ++i;
+namespace {
+
+// The decimal value of four digits held one per 16-bit lane (values 0 ... 9), the first digit in
+// the lowest lane: pairs first, then the two pairs, with two multiplications instead of four.
+uint64_t FourDigits(uint64_t t) {
+  t = (t * 10 + (t >> 16)) & 0x000000FF000000FFu;  // lane 0: 10 d0 + d1; lane 2: 10 d2 + d3
+  return (t * 100 + (t >> 32)) & 0xFFFFu;
+}
+
+// Reads the ASCII digits from p on into mant (mant * 10 + digit for each; it wraps past 19
+// digits, which callers reject) and answers where they stop. Coordinates have 10 to 16 digits, so
+// on little-endian machines four units are tested and added at a time, each in a 16-bit lane of
+// one word; the rest, and every other machine, goes digit by digit.
+const char16_t* ReadDigits(const char16_t* p, const char16_t* end, uint64_t& mant) {
+  if constexpr (std::endian::native == std::endian::little) {
+    static constexpr uint64_t kScale[] = {1, 10, 100, 1000};
+    while (end - p >= 4) {
+      uint64_t w;
+      std::memcpy(&w, p, sizeof w);
+      const uint64_t t = w ^ 0x0030003000300030u;  // a digit's lane becomes its value 0 ... 9
+      // A lane is no digit when it is 10 or more: its top bit is set, or adding 0x7FF6 to its
+      // other 15 bits carries into the top bit (never beyond the lane).
+      const uint64_t nonDigit =
+          (t | ((t & 0x7FFF7FFF7FFF7FFFu) + 0x7FF67FF67FF67FF6u)) & 0x8000800080008000u;
+      if (nonDigit == 0) {
+        mant = mant * 10000 + FourDigits(t);
+        p += 4;
+        continue;
+      }
+      const int k = std::countr_zero(nonDigit) >> 4;  // digits before the first non-digit
+      if (k > 0) {
+        // Shifting the k digits into the top lanes leaves zeros before them.
+        mant = mant * kScale[k] + FourDigits(t << (64 - 16 * k));
+        p += k;
+      }
+      return p;
+    }
   }
-  if (i >= n) return 0.0;
+  for (unsigned d; p < end && (d = static_cast<unsigned>(*p) - u'0') <= 9; ++p)
+    mant = mant * 10 + d;
+  return p;
+}
+
+}  // namespace
+
+double ToFloat(std::u16string_view s) {
+  const char16_t* const first = s.data();
+  const char16_t* const end = first + s.size();
+  const char16_t* p = first;
+  while (p < end && *p == kBlank) ++p;
+  bool negative = false;
+  if (p < end && (*p == u'+' || *p == u'-')) {
+    negative = *p == u'-';
+    ++p;
+  }
+  if (p == end) return 0.0;
 
   // Fast path for the usual coordinate: digits, an optional fraction, no exponent, at most 19
   // digits in all. A mantissa up to 2^53 and a power of ten up to 10^22 are both exact doubles,
@@ -198,26 +245,25 @@ double ToFloat(std::u16string_view s) {
     static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    uint64_t mant = 0;  // wraps harmlessly past 19 digits; such texts leave the fast path
-    std::size_t j = i;
-    for (unsigned d; j < n && (d = static_cast<unsigned>(s[j]) - u'0') <= 9; ++j)
-      mant = mant * 10 + d;
-    std::size_t digits = j - i;
+    uint64_t mant = 0;
+    const char16_t* q = ReadDigits(p, end, mant);
+    std::size_t digits = static_cast<std::size_t>(q - p);
     std::size_t fraction = 0;
-    if (j < n && s[j] == u'.') {
-      const std::size_t f = ++j;
-      for (unsigned d; j < n && (d = static_cast<unsigned>(s[j]) - u'0') <= 9; ++j)
-        mant = mant * 10 + d;
-      fraction = j - f;
+    if (q < end && *q == u'.') {
+      const char16_t* const f = q + 1;
+      q = ReadDigits(f, end, mant);
+      fraction = static_cast<std::size_t>(q - f);
       digits += fraction;
     }
-    if (j == n && digits > 0 && digits <= 19 && fraction <= 22 && mant <= (uint64_t{1} << 53)) {
+    if (q == end && digits > 0 && digits <= 19 && fraction <= 22 && mant <= (uint64_t{1} << 53)) {
       const double v = static_cast<double>(mant) / kPow10[fraction];
       return negative ? -v : v;
     }
   }
 
   // Check the grammar while copying the text into a narrow buffer for from_chars.
+  const std::size_t n = s.size();
+  const std::size_t i = static_cast<std::size_t>(p - first);
   const std::size_t len = n - i;
   char small[64];
   std::string large;

@@ -13,6 +13,11 @@
 
 #include "MyFunc.h"
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define TOVRIN_SSE2 1
+#endif
+
 namespace MyFunc {
 
 namespace {
@@ -183,46 +188,68 @@ void AppendIntText(std::u16string& out, int32_t i) {
 
 namespace {
 
-// The decimal value of four digits held one per 16-bit lane (values 0 ... 9), the first digit in
-// the lowest lane: pairs first, then the two pairs, with two multiplications instead of four.
-uint64_t FourDigits(uint64_t t) {
-  t = (t * 10 + (t >> 16)) & 0x000000FF000000FFu;  // lane 0: 10 d0 + d1; lane 2: 10 d2 + d3
-  return (t * 100 + (t >> 32)) & 0xFFFFu;
+constexpr uint64_t kPow10Int[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+#ifdef TOVRIN_SSE2
+
+// The decimal value of eight digit values 0 ... 9, one per byte, the first in the lowest byte:
+// pairs, then quadruples, then the whole, with three multiplications instead of eight.
+uint64_t EightDigits(uint64_t t) {
+  t = t * 10 + (t >> 8);  // byte i: 10 d(i) + d(i + 1), used for even i
+  constexpr uint64_t kPairs = 0x000000FF000000FFu;
+  constexpr uint64_t kMul1 = 100 + (uint64_t{1000000} << 32);
+  constexpr uint64_t kMul2 = 1 + (uint64_t{10000} << 32);
+  return (((t & kPairs) * kMul1) + (((t >> 16) & kPairs) * kMul2)) >> 32;
 }
 
-// Reads the ASCII digits from p on into mant (mant * 10 + digit for each; it wraps past 19
-// digits, which callers reject) and answers where they stop. Coordinates have 10 to 16 digits, so
-// on little-endian machines four units are tested and added at a time, each in a 16-bit lane of
-// one word; the rest, and every other machine, goes digit by digit.
-const char16_t* ReadDigits(const char16_t* p, const char16_t* end, uint64_t& mant) {
-  if constexpr (std::endian::native == std::endian::little) {
-    static constexpr uint64_t kScale[] = {1, 10, 100, 1000};
-    while (end - p >= 4) {
-      uint64_t w;
-      std::memcpy(&w, p, sizeof w);
-      const uint64_t t = w ^ 0x0030003000300030u;  // a digit's lane becomes its value 0 ... 9
-      // A lane is no digit when it is 10 or more: its top bit is set, or adding 0x7FF6 to its
-      // other 15 bits carries into the top bit (never beyond the lane).
-      const uint64_t nonDigit =
-          (t | ((t & 0x7FFF7FFF7FFF7FFFu) + 0x7FF67FF67FF67FF6u)) & 0x8000800080008000u;
-      if (nonDigit == 0) {
-        mant = mant * 10000 + FourDigits(t);
-        p += 4;
-        continue;
-      }
-      const int k = std::countr_zero(nonDigit) >> 4;  // digits before the first non-digit
-      if (k > 0) {
-        // Shifting the k digits into the top lanes leaves zeros before them.
-        mant = mant * kScale[k] + FourDigits(t << (64 - 16 * k));
-        p += k;
-      }
-      return p;
+// Reads the ASCII digits from q on into mant (mant * 10 + digit for each; it wraps past 19
+// digits, which the caller rejects) and answers where they stop. Coordinates have 10 to 16
+// digits, so eight units are tested and added at a time: narrowed to bytes (a unit beyond U+00FF
+// becomes a byte that is no digit), the digits found by comparison, their value by multiplication.
+// Nothing outside [first, end) is read: a rest of fewer than eight units is read as the eight units
+// that end the text, shifted into place, and a text shorter than eight units unit by unit.
+const char16_t* ReadDigits(const char16_t* first, const char16_t* q, const char16_t* end,
+                           uint64_t& mant) {
+  const __m128i zero = _mm_setzero_si128();
+  for (;;) {
+    const std::ptrdiff_t rest = end - q;
+    __m128i bytes;
+    if (rest >= 8) {
+      bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), zero);
+    } else if (rest > 0 && end - first >= 8) {
+      bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 8)), zero);
+      bytes = _mm_srl_epi64(bytes, _mm_cvtsi32_si128(static_cast<int>(8 * (8 - rest))));
+    } else {
+      break;
     }
+    // Units narrowed to 00 (from U+8000 on) or FF (U+0100 ... U+7FFF) are no digits either.
+    const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_subs_epu8(values, _mm_set1_epi8(9)), zero);
+    // Bytes 8 ... 15 are zero, so no digits: k is at most 8.
+    const int k = std::countr_zero(static_cast<unsigned>(~_mm_movemask_epi8(digit)));
+    if (k == 0) return q;
+    uint64_t t;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&t), values);
+    // The k digits moved to the top bytes, zeros before them.
+    mant = mant * kPow10Int[k] + EightDigits(t << (8 * (8 - k)));
+    q += k;
+    if (k < 8) return q;
   }
-  for (unsigned d; p < end && (d = static_cast<unsigned>(*p) - u'0') <= 9; ++p)
+  for (unsigned d; q < end && (d = static_cast<unsigned>(*q) - u'0') <= 9; ++q)
     mant = mant * 10 + d;
-  return p;
+  return q;
 }
+
+#else
+
+const char16_t* ReadDigits(const char16_t*, const char16_t* q, const char16_t* end,
+                           uint64_t& mant) {
+  for (unsigned d; q < end && (d = static_cast<unsigned>(*q) - u'0') <= 9; ++q)
+    mant = mant * 10 + d;
+  return q;
+}
+
+#endif
 
 }  // namespace
 
@@ -246,14 +273,21 @@ double ToFloat(std::u16string_view s) {
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     uint64_t mant = 0;
-    const char16_t* q = ReadDigits(p, end, mant);
-    std::size_t digits = static_cast<std::size_t>(q - p);
+    std::size_t digits = 0;
     std::size_t fraction = 0;
-    if (q < end && *q == u'.') {
-      const char16_t* const f = q + 1;
-      q = ReadDigits(f, end, mant);
-      fraction = static_cast<std::size_t>(q - f);
-      digits += fraction;
+    const char16_t* q = p;
+    // The whole digits, then after a point the fraction digits (one call site, so that the
+    // digit reader is inlined here with mant in a register).
+    for (bool inFraction = false;; inFraction = true) {
+      const char16_t* const from = q;
+      q = ReadDigits(first, from, end, mant);
+      digits += static_cast<std::size_t>(q - from);
+      if (inFraction) {
+        fraction = static_cast<std::size_t>(q - from);
+        break;
+      }
+      if (q == end || *q != u'.') break;
+      ++q;
     }
     if (q == end && digits > 0 && digits <= 19 && fraction <= 22 && mant <= (uint64_t{1} << 53)) {
       const double v = static_cast<double>(mant) / kPow10[fraction];

@@ -114,26 +114,41 @@ bool CountPasses(const DispatchRow& row, int32_t c) {
 }
 
 // Most keys can pass only a few rows' key tests: the rows worth testing for each first unit of a
-// key, in table order. This keeps the common line record (a number as its key) down to two tests
-// without changing which row wins.
-struct RowIndex {
-  static constexpr int kOther = 128;
-  std::array<std::vector<int32_t>, kOther + 1> byFirstUnit;
+// key, in table order. Keys of the tokenizer's plain lines hold no double quote and no equals sign,
+// so rows whose key text holds one ("file=") are left out for them. This keeps the common line
+// record (a number as its key) down to the one row that takes it, without changing which row
+// wins.
+class RowIndex {
+ public:
   RowIndex() {
-    for (int first = 0; first <= kOther; ++first) {
-      for (int32_t r = 0; r < kRowCount; ++r) {
-        const DispatchRow& row = kRows[r];
-        bool possible = row.keyTest == KT::Any || row.keyTest == KT::Contains;
-        for (std::u16string_view k : row.keys)
-          if (!k.empty() && (k[0] == first || (first == kOther && k[0] >= kOther))) possible = true;
-        if (possible) byFirstUnit[first].push_back(r);
+    for (int plain = 0; plain <= 1; ++plain) {
+      for (int first = 0; first <= kOther; ++first) {
+        std::vector<int32_t>& rows =
+            rows_[static_cast<std::size_t>(plain)][static_cast<std::size_t>(first)];
+        for (int32_t r = 0; r < kRowCount; ++r)
+          if (Possible(kRows[r], first, plain != 0)) rows.push_back(r);
       }
     }
   }
-  const std::vector<int32_t>& For(std::u16string_view key) const {
+  const std::vector<int32_t>& For(const Tokens& t) const {
+    const std::u16string_view key = t.key();
     const char16_t c = key.empty() ? 0 : key[0];
-    return byFirstUnit[c < kOther ? c : kOther];
+    return rows_[t.plain ? 1 : 0][c < kOther ? c : kOther];
   }
+
+ private:
+  static constexpr int kOther = 128;  // every first unit from U+0080 on
+
+  static bool Possible(const DispatchRow& row, int first, bool plain) {
+    for (std::u16string_view k : row.keys)
+      if (plain && k.find_first_of(u"\"=") != std::u16string_view::npos) return false;
+    if (row.keyTest == KT::Any || row.keyTest == KT::Contains) return true;
+    for (std::u16string_view k : row.keys)
+      if (!k.empty() && (k[0] == first || (first == kOther && k[0] >= kOther))) return true;
+    return false;
+  }
+
+  std::array<std::array<std::vector<int32_t>, kOther + 1>, 2> rows_;
 };
 
 double F(std::u16string_view s) {
@@ -168,12 +183,15 @@ void SetIfInRange(std::vector<T>& a, int32_t index, T value) {
 }  // namespace
 
 void TJGdata::ParseRecord(const std::u16string_view* tokens, int32_t count) {
+  R::Dispatch(*this, Tokens{tokens, count});
+}
+
+void R::Dispatch(TJGdata& d, const Tokens& t) {
   static const RowIndex index;
-  const Tokens t{tokens, count};
-  for (int32_t r : index.For(t.key())) {
+  for (int32_t r : index.For(t)) {
     const DispatchRow& row = kRows[r];
-    if (KeyPasses(row, t.key()) && CountPasses(row, count)) {
-      row.run(*this, t);
+    if (KeyPasses(row, t.key()) && CountPasses(row, t.c)) {
+      row.run(d, t);
       return;
     }
   }

@@ -19,6 +19,10 @@ namespace JwwGaibu {
 struct Tokens {
   const std::u16string_view* t;
   int32_t c;
+  // True when no token holds a double quote, an equals sign or a control character (the
+  // tokenizer's plain lines): then no key test that looks for such a unit can pass, and the
+  // dispatch skips those rows.
+  bool plain = false;
   std::u16string_view operator[](int32_t k) const {
     return k >= 0 && k < c ? t[k] : std::u16string_view();
   }
@@ -27,6 +31,10 @@ struct Tokens {
 
 struct TJGdataReader {
   using Row = void (*)(TJGdata& d, const Tokens& t);
+
+  // The dispatch (the second half of ParseLine): carries out the first row of the table whose key
+  // test and count test both hold.
+  static void Dispatch(TJGdata& d, const Tokens& t);
 
   // Header, layer, attribute, group and indicated-point records.
   static void FileName(TJGdata& d, const Tokens& t);

@@ -182,7 +182,7 @@ void TJGdata::ParseLine(std::u16string_view s) {
   {
     int32_t count = 0;
     if (SplitPlainLine(s, tb, count)) {
-      if (count > 0) ParseRecord(tb.views.data(), count);
+      if (count > 0) TJGdataReader::Dispatch(*this, Tokens{tb.views.data(), count, true});
       return;
     }
   }

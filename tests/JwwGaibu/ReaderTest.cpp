@@ -181,6 +181,10 @@ TEST(Dispatch, OverlappingKeysTakeTheLongerRowFirst) {
   EXPECT_EQ(d.LayName[1 * 16 + 2], u"Doors and");
   EXPECT_EQ(d.CurFont, u"Arial");
   EXPECT_EQ(d.CurMjs, 3);  // the font record is no text kind record
+  // "file=" anywhere in a key makes the file name record, also after a digit.
+  TJGdata f;
+  Feed(f, {u"12file=3 4 5"});
+  EXPECT_EQ(f.ZumenFile, u"e=3 4 5");  // the key from position 5
 }
 
 // ---- Header records

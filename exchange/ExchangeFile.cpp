@@ -163,20 +163,22 @@ TJwwEntAttr TJGdata::CurAttr() const {
 namespace {
 
 // Sets the capacity of an array of the entity store ahead for count + more elements, rounded up
-// to the growth step, and advises huge pages for it. Only the capacity: the length still follows
-// the growth rule. Failing to get the room changes nothing; the array then grows as usual.
+// to the growth step, and for a large array to whole huge pages, which it asks to be backed by
+// (HugePages.h). Only the capacity: the length still follows the growth rule. Failing to get the
+// room changes nothing; the array then grows as usual.
 template <typename T>
 void ReserveAhead(std::vector<T>& a, int32_t count, std::size_t more) {
   const std::size_t have = count > 0 ? static_cast<std::size_t>(count) : 0;
-  if (more > a.max_size() - have - 1000) return;
+  if (more > a.max_size() / 2 - have - 1000) return;
   const std::size_t need = (have + more + 999) / 1000 * 1000;
   if (need <= a.capacity()) return;
+  const bool large = need * sizeof(T) >= MyFunc::kHugePageSize;
   try {
-    a.reserve(need);
+    a.reserve(large ? MyFunc::HugePageBlockSize(need * sizeof(T)) / sizeof(T) : need);
   } catch (const std::bad_alloc&) {
     return;
   }
-  MyFunc::AdviseHugePages(a.data(), a.capacity() * sizeof(T));
+  if (large) MyFunc::AdviseHugePages(a.data(), a.capacity() * sizeof(T));
 }
 
 }  // namespace

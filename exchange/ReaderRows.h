@@ -6,10 +6,13 @@
 // live in Reader.cpp, the entity rows in EntityRecords.cpp.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
+#include "HugePages.h"
 #include "JwwGaibu.h"
 
 namespace JwwGaibu {
@@ -92,12 +95,37 @@ struct TJGdataReader {
   template <typename T>
   static T& Store(TJGdata& d, int32_t kind, std::vector<T>& array, int32_t& count) {
     d.AddEntNo(kind, count);
+    MoveToLargerBlock(array, count);
     GrowFor(array, count);
     T& e = array[static_cast<std::size_t>(count - 1)];
     e = T{};
     e.att = d.CurAttr();
     return e;
   }
+  // Before GrowFor lengthens an array beyond its capacity (count is the count before the
+  // increment): an array that has become large moves to a block of at least twice the capacity,
+  // as the vector itself would move it, but a block of whole huge pages that is advised to be
+  // backed by them and provided at once, before anything is written to it. A big file's texts,
+  // circles and arcs would otherwise cost a page fault per 4 KiB of every block they pass
+  // through. Only the capacity changes; the length stays for GrowFor to set.
+  template <typename T>
+  static void MoveToLargerBlock(std::vector<T>& a, int32_t count) {
+    const std::size_t need = (static_cast<std::size_t>(count) / 1000 + 1) * 1000;
+    if (count < 0 || need <= a.capacity()) return;
+    const std::size_t atLeast = std::max(need, 2 * a.capacity());
+    if (atLeast > a.max_size() / 2 || atLeast * sizeof(T) < kLargeArray) return;
+    std::vector<T> larger;
+    larger.reserve(MyFunc::HugePageBlockSize(atLeast * sizeof(T)) / sizeof(T));
+    MyFunc::AdviseHugePages(larger.data(), larger.capacity() * sizeof(T));
+    MyFunc::ProvidePages(larger.data(), larger.capacity() * sizeof(T));
+    larger.insert(larger.end(), std::make_move_iterator(a.begin()),
+                  std::make_move_iterator(a.end()));
+    a.swap(larger);
+  }
+  // From this size on an array grows in blocks of huge pages: rounding a smaller one up to a
+  // huge page would cost more memory than it saves faults.
+  static constexpr std::size_t kLargeArray = std::size_t{256} << 10;
+
   // The fields of a text (or dimension text) after its att, from the working text attributes.
   static void FillText(const TJGdata& d, TJwwEntText& e, int32_t no, const Tokens& t);
   static void StoreSolid2(TJGdata& d, double x1, double y1, double x2, double y2);

@@ -156,10 +156,7 @@ bool FileBytes::Allocate(std::size_t want) {
   mapped_ = length;
   granule_ = kHugePageSize;
   AdviseHugePages(data_, length);
-#ifdef MADV_POPULATE_WRITE
-  // Before Linux 5.14 this fails, and read() takes the faults instead.
-  (void)::madvise(data_, length, MADV_POPULATE_WRITE);
-#endif
+  ProvidePages(data_, length);  // where the system cannot, read() takes the faults instead
   return true;
 }
 

@@ -56,83 +56,98 @@ namespace {
 
 #ifdef TOVRIN_SSE2
 
-// Sixteen units at a time: a mask of the separators (blank, tab) and one of the units that need
-// the full walk, one bit per unit. Units from U+0080 on are token units like letters and digits.
-struct BlockMasks {
-  unsigned separators;
-  unsigned special;
-};
-
-BlockMasks Classify(__m128i lo, __m128i hi) {
+// The separators (blank, tab) among the sixteen units at block, one bit per unit; false when a
+// unit needs the full walk. Units from U+0080 on are token units like letters and digits. The
+// vector compares find blanks, equals signs and every unit up to U+0022 (a saturating subtraction
+// leaves 0 exactly for them); those other than blanks are rare (tab, "!", double quote, control
+// characters) and are looked at one by one.
+bool FindSeparators(const char16_t* block, unsigned& separators) {
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8));
   const __m128i zero = _mm_setzero_si128();
-  auto half = [&](__m128i v, __m128i& separators) {
-    const __m128i blank = _mm_cmpeq_epi16(v, _mm_set1_epi16(u' '));
-    separators = _mm_or_si128(blank, _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\t')));
-    // Units up to U+0020 (saturating subtraction leaves 0 exactly for them) that separate
-    // nothing are control characters.
-    const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x20)), zero);
-    const __m128i marks = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'"')),
-                                       _mm_cmpeq_epi16(v, _mm_set1_epi16(u'=')));
-    return _mm_or_si128(_mm_andnot_si128(separators, low), marks);
+  auto mask = [](__m128i a, __m128i b) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
   };
-  __m128i sepLo, sepHi;
-  const __m128i spLo = half(lo, sepLo);
-  const __m128i spHi = half(hi, sepHi);
-  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(sepLo, sepHi))),
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(spLo, spHi)))};
+  const __m128i upTo22 = _mm_set1_epi16(0x22);
+  const unsigned low = mask(_mm_cmpeq_epi16(_mm_subs_epu16(lo, upTo22), zero),
+                            _mm_cmpeq_epi16(_mm_subs_epu16(hi, upTo22), zero));
+  const __m128i blank = _mm_set1_epi16(u' ');
+  const unsigned blanks = mask(_mm_cmpeq_epi16(lo, blank), _mm_cmpeq_epi16(hi, blank));
+  const __m128i equals = _mm_set1_epi16(u'=');
+  const unsigned marks = mask(_mm_cmpeq_epi16(lo, equals), _mm_cmpeq_epi16(hi, equals));
+  separators = blanks;
+  for (unsigned rare = (low & ~blanks) | marks; rare != 0; rare &= rare - 1) {
+    const int k = std::countr_zero(rare);
+    if (block[k] == u'\t') {
+      separators |= 1u << k;
+    } else if (block[k] != u'!') {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool SplitPlainLine(std::u16string_view s, TokenBuffer& tb, int32_t& count) {
   const char16_t* const p = s.data();
   const std::size_t n = s.size();
+  std::u16string_view* const views = tb.views.data();
   count = 0;
   bool inToken = false;  // the unit before the current block belongs to a token
-  std::size_t tokenStart = 0;
+  const char16_t* tokenStart = p;
+  alignas(16) char16_t shortLine[16];
   for (std::size_t i = 0; i < n; i += 16) {
-    __m128i lo, hi;
-    if (n - i >= 16) {
-      lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
-    } else {
-      // The last units, followed by blanks: they end the last token where the line ends.
-      alignas(16) char16_t tail[16];
-      std::fill(std::begin(tail), std::end(tail), u' ');
-      std::copy(p + i, p + n, tail);
-      lo = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
-      hi = _mm_load_si128(reinterpret_cast<const __m128i*>(tail + 8));
+    // Bit k of the masks stands for unit i + k. Units past the end of the line count as blanks:
+    // they end the last token where the line ends. The last units of a line are looked at as
+    // the sixteen units that end it, and a line shorter than sixteen units through a copy.
+    const std::size_t rest = n - i;
+    const char16_t* block = p + i;
+    unsigned shift = 0;
+    unsigned padding = 0;
+    if (rest < 16) {
+      padding = 0xFFFFu << rest & 0xFFFFu;
+      if (n >= 16) {
+        block = p + n - 16;
+        shift = static_cast<unsigned>(16 - rest);
+      } else {
+        for (std::size_t k = 0; k < 16; ++k) shortLine[k] = k < n ? p[k] : u' ';
+        block = shortLine;
+      }
     }
-    const BlockMasks m = Classify(lo, hi);
-    if (m.special != 0) return false;
+    unsigned separators;
+    if (!FindSeparators(block, separators)) return false;
+    separators = separators >> shift | padding;
     // Token units, and where runs of them begin and end (an end is the first unit after a run).
-    const unsigned units = ~m.separators & 0xFFFFu;
+    const unsigned units = ~separators & 0xFFFFu;
     const unsigned before = (units << 1 | (inToken ? 1u : 0u)) & 0xFFFFu;
     unsigned starts = units & ~before;
     unsigned ends = before & ~units;
-    // Starts and ends alternate.
-    while ((starts | ends) != 0) {
-      if (!inToken) {
-        if (count == kMaxTokens) return true;
-        tokenStart = i + static_cast<std::size_t>(std::countr_zero(starts));
-        starts &= starts - 1;
-      } else {
-        const std::size_t end = i + static_cast<std::size_t>(std::countr_zero(ends));
-        ends &= ends - 1;
-        tb.views[static_cast<std::size_t>(count++)] =
-            std::u16string_view(p + tokenStart, end - tokenStart);
-      }
-      inToken = !inToken;
+    // Starts and ends alternate: the first end belongs to a token begun in an earlier block, and
+    // the end after each start to that start.
+    if (inToken && ends != 0) {
+      views[count++] = std::u16string_view(
+          tokenStart, static_cast<std::size_t>(p + i + std::countr_zero(ends) - tokenStart));
+      ends &= ends - 1;
+      inToken = false;
     }
-    inToken = (units >> 15) != 0;
+    for (; starts != 0; starts &= starts - 1) {
+      if (count == kMaxTokens) return true;
+      tokenStart = p + i + std::countr_zero(starts);
+      if (ends == 0) {
+        inToken = true;
+        break;
+      }
+      views[count++] = std::u16string_view(
+          tokenStart, static_cast<std::size_t>(p + i + std::countr_zero(ends) - tokenStart));
+      ends &= ends - 1;
+    }
   }
   // A line that ends in the middle of its last block has had that token ended by the padding;
   // one that ends exactly at a block's end may still be in a token.
   if (inToken) {
-    if (count == kMaxTokens) return true;
-    tb.views[static_cast<std::size_t>(count++)] =
-        std::u16string_view(p + tokenStart, n - tokenStart);
+    views[count++] = std::u16string_view(tokenStart, static_cast<std::size_t>(p + n - tokenStart));
   } else if (count > 0 && count < kMaxTokens && (p[n - 1] == u' ' || p[n - 1] == u'\t')) {
     // Blanks after the last token start one more, empty token.
-    tb.views[static_cast<std::size_t>(count++)] = {};
+    views[count++] = {};
   }
   return true;
 }

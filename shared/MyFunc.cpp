@@ -188,7 +188,24 @@ void AppendIntText(std::u16string& out, int32_t i) {
 
 namespace {
 
-constexpr uint64_t kPow10Int[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr uint64_t kPow10Int[] = {1,
+                                  10,
+                                  100,
+                                  1000,
+                                  10000,
+                                  100000,
+                                  1000000,
+                                  10000000,
+                                  100000000,
+                                  1000000000,
+                                  10000000000,
+                                  100000000000,
+                                  1000000000000,
+                                  10000000000000,
+                                  100000000000000,
+                                  1000000000000000};
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 #ifdef TOVRIN_SSE2
 
@@ -200,6 +217,56 @@ uint64_t EightDigits(uint64_t t) {
   constexpr uint64_t kMul1 = 100 + (uint64_t{1000000} << 32);
   constexpr uint64_t kMul2 = 1 + (uint64_t{10000} << 32);
   return (((t & kPairs) * kMul1) + (((t >> 16) & kPairs) * kMul2)) >> 32;
+}
+
+// The usual coordinate in one piece: n units (9 ... 16) of digits with at most one point, within
+// the first eight units, so at most 15 digits after it. Both halves are read at once (the first
+// eight units and the last eight, which overlap when n < 16) and narrowed to bytes; the point
+// counts as the digit 0 in x, the value of all n units, and the digits before it make the whole
+// part w. With f digits after the point, x = w * 10^(f + 1) + fraction, and the mantissa without
+// the point is w * 10^f + fraction = x - 9 * w * 10^f. A mantissa up to 2^53 and 10^f are exact
+// doubles, so one division gives the correctly rounded value. False, reading nothing more, for
+// any other text.
+bool ShortDecimal(const char16_t* p, std::size_t n, double& value) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i first =
+      _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero);
+  const __m128i last =
+      _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 8)), zero);
+  const __m128i bytes = _mm_unpacklo_epi64(first, last);
+  const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const auto digits = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(values, _mm_set1_epi8(9)), zero)));
+  const __m128i isPoint = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
+  const auto points = static_cast<unsigned>(_mm_movemask_epi8(isPoint));
+  if ((digits | points) != 0xFFFFu) return false;
+  std::size_t point = n;  // none
+  if (points != 0) {
+    const unsigned inFirst = points & 0xFFu;
+    if (inFirst == 0 || (inFirst & (inFirst - 1)) != 0) return false;
+    point = static_cast<std::size_t>(std::countr_zero(inFirst));
+    // The last eight units may show the same point once more, but no other.
+    const unsigned again = point + 8 >= n ? 1u << (point + 8 - n) : 0u;
+    if ((points >> 8) != again) return false;
+  }
+  uint64_t low, high;
+  const __m128i withZero = _mm_andnot_si128(isPoint, values);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&low), withZero);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&high), _mm_unpackhi_epi64(withZero, withZero));
+  // Units 8 ... n - 1 are the top n - 8 bytes of the last eight.
+  const std::size_t rest = n - 8;
+  const uint64_t tail = rest == 8 ? high : high & (~uint64_t{0} << (8 * (8 - rest)));
+  const uint64_t x = EightDigits(low) * kPow10Int[rest] + EightDigits(tail);
+  uint64_t mant = x;
+  std::size_t fraction = 0;
+  if (point < n) {
+    fraction = n - 1 - point;
+    const uint64_t whole = point == 0 ? 0 : EightDigits(low << (8 * (8 - point)));
+    mant = x - 9 * whole * kPow10Int[fraction];
+  }
+  if (mant > (uint64_t{1} << 53)) return false;
+  value = static_cast<double>(mant) / kPow10[fraction];
+  return true;
 }
 
 // Reads the ASCII digits from q on into mant (mant * 10 + digit for each; it wraps past 19
@@ -265,13 +332,17 @@ double ToFloat(std::u16string_view s) {
   }
   if (p == end) return 0.0;
 
+#ifdef TOVRIN_SSE2
+  if (const auto n = static_cast<std::size_t>(end - p); n > 8 && n <= 16) {
+    double v;
+    if (ShortDecimal(p, n, v)) return negative ? -v : v;
+  }
+#endif
+
   // Fast path for the usual coordinate: digits, an optional fraction, no exponent, at most 19
   // digits in all. A mantissa up to 2^53 and a power of ten up to 10^22 are both exact doubles,
   // so one division gives the correctly rounded value. Anything else takes from_chars below.
   {
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     uint64_t mant = 0;
     std::size_t digits = 0;
     std::size_t fraction = 0;

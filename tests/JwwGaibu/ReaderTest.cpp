@@ -95,14 +95,16 @@ TEST(Tokenizer, ExtraTokensBeyondFourHundredAreIgnored) {
 
 // Lines of plain tokens (no double quote, equals sign or control character) are sliced by a
 // fast path in blocks of units; a control character anywhere sends a line through the full walk,
-// which drops it. So every plain line, and the same line with a control character at its end,
-// must give the same tokens. A layer group name joins all of its tokens with blanks (a trailing
-// empty token shows as a trailing blank), so it shows them exactly.
+// which drops it. So every line, and the same line with a control character at its end, must
+// give the same tokens; now and then a line holds a unit that the fast path must hand over to
+// the full walk. A layer group name joins all of its tokens with blanks (a trailing empty token
+// shows as a trailing blank), so it shows them exactly.
 TEST(Tokenizer, PlainLinesSplitLikeTheFullWalk) {
   std::mt19937 rng(11);
   const std::u16string pieces[] = {u"0",      u"7",      u"-12.5",  u"1234567890123456",
                                    u"ci",     u"\u7DDA", u"\uFF76", u"\U0001F600",
-                                   u"\u3000", u"\u007F"};
+                                   u"\u3000", u"\u007F", u"!",      u"\"",
+                                   u"=",      u"\x02"};
   auto separators = [&](int least, int most) {
     std::u16string gap;
     for (int k = least + static_cast<int>(rng() % (most - least + 1)); k > 0; --k)
@@ -116,7 +118,8 @@ TEST(Tokenizer, PlainLinesSplitLikeTheFullWalk) {
     std::u16string line = separators(0, 2) + u"lgn";
     for (int t = 0; t < tokens; ++t) {
       line += separators(t == 0 ? 0 : 1, 3);
-      for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) line += pieces[rng() % 10];
+      for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k)
+        line += pieces[rng() % 40 ? rng() % 10 : 10 + rng() % 4];  // rarely "!", '"', "=", 02
     }
     line += separators(0, 3);
     TJGdata plain, walked;

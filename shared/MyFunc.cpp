@@ -224,9 +224,10 @@ uint64_t EightDigits(uint64_t t) {
 // eight units and the last eight, which overlap when n < 16) and narrowed to bytes; the point
 // counts as the digit 0 in x, the value of all n units, and the digits before it make the whole
 // part w. With f digits after the point, x = w * 10^(f + 1) + fraction, and the mantissa without
-// the point is w * 10^f + fraction = x - 9 * w * 10^f. A mantissa up to 2^53 and 10^f are exact
-// doubles, so one division gives the correctly rounded value. False, reading nothing more, for
-// any other text.
+// the point is w * 10^f + fraction = x - 9 * w * 10^f. With a point the mantissa has at most 15
+// digits, below 2^53, and so it and 10^f are exact doubles: one division gives the correctly
+// rounded value. Without one, the conversion of the integer alone rounds correctly. False,
+// reading nothing more, for any other text.
 bool ShortDecimal(const char16_t* p, std::size_t n, double& value) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i first =
@@ -264,7 +265,6 @@ bool ShortDecimal(const char16_t* p, std::size_t n, double& value) {
     const uint64_t whole = point == 0 ? 0 : EightDigits(low << (8 * (8 - point)));
     mant = x - 9 * whole * kPow10Int[fraction];
   }
-  if (mant > (uint64_t{1} << 53)) return false;
   value = static_cast<double>(mant) / kPow10[fraction];
   return true;
 }

@@ -147,6 +147,18 @@ TEST(ToFloat, FastPathLimitsStayCorrectlyRounded) {
       {"0.1234567890123456789", 0.1234567890123456789, "19 fraction digits"},
       {"-36372.7316367563", -36372.7316367563, "a host's coordinate"},
       {"00000000000000000000000000012.5", 12.5, "many leading zeros"},
+      // Texts of 9 to 16 units are read in one piece, with the point within the first eight.
+      {"123456789", 123456789, "nine digits, no point"},
+      {"1234567890123456", 1234567890123456, "sixteen digits, no point"},
+      {".123456789", 0.123456789, "point first"},
+      {"1234567.8", 1234567.8, "point as the eighth unit"},
+      {"12345678.9", 12345678.9, "point as the ninth unit"},
+      {"12345678.", 12345678, "point last"},
+      {"1.234567.8", 0, "two points among the first eight units"},
+      {"1.2.345678901234", 0, "two points among the first eight units, none among the last"},
+      {"12.345678.9", 0, "a second point among the last eight units"},
+      {"1234.5678e1", 12345.678, "an exponent"},
+      {"-.000000001", -1e-9, "nine fraction digits and a sign"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ToFloat(Wide(c.text)), c.value) << '"' << c.text << "\": " << c.why;

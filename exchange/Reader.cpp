@@ -7,6 +7,7 @@
 // that the longer key comes first ("lgn" before "lg", "cn$" before "cn").
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -84,53 +85,60 @@ const DispatchRow kRows[] = {
 constexpr int32_t kRowCount = static_cast<int32_t>(sizeof kRows / sizeof kRows[0]);
 
 bool KeyPasses(const DispatchRow& row, std::u16string_view key) {
-  switch (row.keyTest) {
-    case KT::Is:
-      return key == row.keys[0];
-    case KT::BeginsWith:
-      return key.substr(0, row.keys[0].size()) == row.keys[0];
-    case KT::Contains:
-      return key.find(row.keys[0]) != std::u16string_view::npos;
-    case KT::IsOneOf:
-      for (std::u16string_view k : row.keys)
-        if (!k.empty() && key == k) return true;
-      return false;
-    case KT::Any:
-      return true;
+  // Tested in the order of how often the rows are met.
+  if (row.keyTest == KT::Any) return true;
+  if (row.keyTest == KT::Is) return key == row.keys[0];
+  if (row.keyTest == KT::BeginsWith) return key.substr(0, row.keys[0].size()) == row.keys[0];
+  if (row.keyTest == KT::IsOneOf) {
+    for (std::u16string_view k : row.keys)
+      if (!k.empty() && key == k) return true;
+    return false;
   }
-  return false;
+  return key.find(row.keys[0]) != std::u16string_view::npos;  // KT::Contains
 }
 
-bool CountPasses(const DispatchRow& row, int32_t c) {
+// The token counts that pass a row's count test, as a range.
+struct CountRange {
+  int32_t least;
+  int32_t most;
+};
+
+CountRange CountsOf(const DispatchRow& row) {
   switch (row.countTest) {
-    case CT::Any:
-      return true;
     case CT::Equal:
-      return c == row.count;
+      return {row.count, row.count};
     case CT::AtLeast:
-      return c >= row.count;
+      return {row.count, INT32_MAX};
+    case CT::Any:
+      break;
   }
-  return false;
+  return {INT32_MIN, INT32_MAX};
 }
 
 // Most keys can pass only a few rows' key tests: the rows worth testing for each first unit of a
-// key, in table order. Keys of the tokenizer's plain lines hold no double quote and no equals sign,
-// so rows whose key text holds one ("file=") are left out for them. This keeps the common line
-// record (a number as its key) down to the one row that takes it, without changing which row
-// wins.
+// key, in table order, each with the counts that pass its count test. Keys of the tokenizer's
+// plain lines hold no double quote and no equals sign, so rows whose key text holds one ("file=")
+// are left out for them. This keeps the common line record (a number as its key) down to the one
+// row that takes it, without changing which row wins.
 class RowIndex {
  public:
+  struct Candidate {
+    const DispatchRow* row;
+    CountRange counts;
+  };
+
   RowIndex() {
     for (int plain = 0; plain <= 1; ++plain) {
       for (int first = 0; first <= kOther; ++first) {
-        std::vector<int32_t>& rows =
+        std::vector<Candidate>& rows =
             rows_[static_cast<std::size_t>(plain)][static_cast<std::size_t>(first)];
         for (int32_t r = 0; r < kRowCount; ++r)
-          if (Possible(kRows[r], first, plain != 0)) rows.push_back(r);
+          if (Possible(kRows[r], first, plain != 0))
+            rows.push_back({&kRows[r], CountsOf(kRows[r])});
       }
     }
   }
-  const std::vector<int32_t>& For(const Tokens& t) const {
+  const std::vector<Candidate>& For(const Tokens& t) const {
     const std::u16string_view key = t.key();
     const char16_t c = key.empty() ? 0 : key[0];
     return rows_[t.plain ? 1 : 0][c < kOther ? c : kOther];
@@ -148,7 +156,7 @@ class RowIndex {
     return false;
   }
 
-  std::array<std::array<std::vector<int32_t>, kOther + 1>, 2> rows_;
+  std::array<std::array<std::vector<Candidate>, kOther + 1>, 2> rows_;
 };
 
 double F(std::u16string_view s) {
@@ -188,10 +196,10 @@ void TJGdata::ParseRecord(const std::u16string_view* tokens, int32_t count) {
 
 void R::Dispatch(TJGdata& d, const Tokens& t) {
   static const RowIndex index;
-  for (int32_t r : index.For(t)) {
-    const DispatchRow& row = kRows[r];
-    if (KeyPasses(row, t.key()) && CountPasses(row, t.c)) {
-      row.run(d, t);
+  // The count test first: it is the cheaper one, and both must hold.
+  for (const RowIndex::Candidate& c : index.For(t)) {
+    if (t.c >= c.counts.least && t.c <= c.counts.most && KeyPasses(*c.row, t.key())) {
+      c.row->run(d, t);
       return;
     }
   }

@@ -95,7 +95,8 @@ struct TJGdataReader {
   template <typename T>
   static T& Store(TJGdata& d, int32_t kind, std::vector<T>& array, int32_t& count) {
     d.AddEntNo(kind, count);
-    MoveToLargerBlock(array, count);
+    // Only near the end of the capacity (GrowFor lengthens by at most 1000).
+    if (static_cast<std::size_t>(count) + 1000 > array.capacity()) MoveToLargerBlock(array, count);
     GrowFor(array, count);
     T& e = array[static_cast<std::size_t>(count - 1)];
     e = T{};

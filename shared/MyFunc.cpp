@@ -207,7 +207,25 @@ constexpr uint64_t kPow10Int[] = {1,
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// A unit of a text as a number: UTF-16 code units as they are, bytes without a sign.
+unsigned UnitValue(char16_t c) {
+  return c;
+}
+unsigned UnitValue(char c) {
+  return static_cast<unsigned char>(c);
+}
+
 #ifdef TOVRIN_SSE2
+
+// Eight units from p on as the low eight bytes of a vector (the high eight are zero). A UTF-16
+// unit beyond U+00FF becomes 00 (from U+8000 on) or FF, neither of them a digit or a point.
+__m128i EightUnits(const char16_t* p) {
+  return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                          _mm_setzero_si128());
+}
+__m128i EightUnits(const char* p) {
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
 
 // The decimal value of eight digit values 0 ... 9, one per byte, the first in the lowest byte:
 // pairs, then quadruples, then the whole, with three multiplications instead of eight.
@@ -221,20 +239,17 @@ uint64_t EightDigits(uint64_t t) {
 
 // The usual coordinate in one piece: n units (9 ... 16) of digits with at most one point, within
 // the first eight units, so at most 15 digits after it. Both halves are read at once (the first
-// eight units and the last eight, which overlap when n < 16) and narrowed to bytes; the point
-// counts as the digit 0 in x, the value of all n units, and the digits before it make the whole
-// part w. With f digits after the point, x = w * 10^(f + 1) + fraction, and the mantissa without
-// the point is w * 10^f + fraction = x - 9 * w * 10^f. With a point the mantissa has at most 15
-// digits, below 2^53, and so it and 10^f are exact doubles: one division gives the correctly
-// rounded value. Without one, the conversion of the integer alone rounds correctly. False,
-// reading nothing more, for any other text.
-bool ShortDecimal(const char16_t* p, std::size_t n, double& value) {
+// eight units and the last eight, which overlap when n < 16) as bytes; the point counts as the
+// digit 0 in x, the value of all n units, and the digits before it make the whole part w. With f
+// digits after the point, x = w * 10^(f + 1) + fraction, and the mantissa without the point is
+// w * 10^f + fraction = x - 9 * w * 10^f. With a point the mantissa has at most 15 digits, below
+// 2^53, and so it and 10^f are exact doubles: one division gives the correctly rounded value.
+// Without one, the conversion of the integer alone rounds correctly. False, reading nothing
+// more, for any other text.
+template <typename Char>
+bool ShortDecimal(const Char* p, std::size_t n, double& value) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i first =
-      _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero);
-  const __m128i last =
-      _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 8)), zero);
-  const __m128i bytes = _mm_unpacklo_epi64(first, last);
+  const __m128i bytes = _mm_unpacklo_epi64(EightUnits(p), EightUnits(p + n - 8));
   const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
   const auto digits = static_cast<unsigned>(
       _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(values, _mm_set1_epi8(9)), zero)));
@@ -270,26 +285,24 @@ bool ShortDecimal(const char16_t* p, std::size_t n, double& value) {
 }
 
 // Reads the ASCII digits from q on into mant (mant * 10 + digit for each; it wraps past 19
-// digits, which the caller rejects) and answers where they stop. Coordinates have 10 to 16
-// digits, so eight units are tested and added at a time: narrowed to bytes (a unit beyond U+00FF
-// becomes a byte that is no digit), the digits found by comparison, their value by multiplication.
-// Nothing outside [first, end) is read: a rest of fewer than eight units is read as the eight units
-// that end the text, shifted into place, and a text shorter than eight units unit by unit.
-const char16_t* ReadDigits(const char16_t* first, const char16_t* q, const char16_t* end,
-                           uint64_t& mant) {
+// digits, which the caller rejects) and answers where they stop. Eight units are tested and added
+// at a time: as bytes, the digits found by comparison, their value by multiplication. Nothing
+// outside [first, end) is read: a rest of fewer than eight units is read as the eight units that
+// end the text, shifted into place, and a text shorter than eight units unit by unit.
+template <typename Char>
+const Char* ReadDigits(const Char* first, const Char* q, const Char* end, uint64_t& mant) {
   const __m128i zero = _mm_setzero_si128();
   for (;;) {
     const std::ptrdiff_t rest = end - q;
     __m128i bytes;
     if (rest >= 8) {
-      bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), zero);
+      bytes = EightUnits(q);
     } else if (rest > 0 && end - first >= 8) {
-      bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 8)), zero);
-      bytes = _mm_srl_epi64(bytes, _mm_cvtsi32_si128(static_cast<int>(8 * (8 - rest))));
+      bytes =
+          _mm_srl_epi64(EightUnits(end - 8), _mm_cvtsi32_si128(static_cast<int>(8 * (8 - rest))));
     } else {
       break;
     }
-    // Units narrowed to 00 (from U+8000 on) or FF (U+0100 ... U+7FFF) are no digits either.
     const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
     const __m128i digit = _mm_cmpeq_epi8(_mm_subs_epu8(values, _mm_set1_epi8(9)), zero);
     // Bytes 8 ... 15 are zero, so no digits: k is at most 8.
@@ -302,32 +315,30 @@ const char16_t* ReadDigits(const char16_t* first, const char16_t* q, const char1
     q += k;
     if (k < 8) return q;
   }
-  for (unsigned d; q < end && (d = static_cast<unsigned>(*q) - u'0') <= 9; ++q)
-    mant = mant * 10 + d;
+  for (unsigned d; q < end && (d = UnitValue(*q) - '0') <= 9; ++q) mant = mant * 10 + d;
   return q;
 }
 
 #else
 
-const char16_t* ReadDigits(const char16_t*, const char16_t* q, const char16_t* end,
-                           uint64_t& mant) {
-  for (unsigned d; q < end && (d = static_cast<unsigned>(*q) - u'0') <= 9; ++q)
-    mant = mant * 10 + d;
+template <typename Char>
+const Char* ReadDigits(const Char*, const Char* q, const Char* end, uint64_t& mant) {
+  for (unsigned d; q < end && (d = UnitValue(*q) - '0') <= 9; ++q) mant = mant * 10 + d;
   return q;
 }
 
 #endif
 
-}  // namespace
-
-double ToFloat(std::u16string_view s) {
-  const char16_t* const first = s.data();
-  const char16_t* const end = first + s.size();
-  const char16_t* p = first;
-  while (p < end && *p == kBlank) ++p;
+// ToFloat for texts of UTF-16 units and of bytes alike.
+template <typename Char>
+double ToFloatOf(const Char* const first, const Char* const end) {
+  auto is = [](Char c, char ascii) { return UnitValue(c) == static_cast<unsigned>(ascii); };
+  auto isDigit = [](Char c) { return UnitValue(c) - '0' <= 9; };
+  const Char* p = first;
+  while (p < end && is(*p, ' ')) ++p;
   bool negative = false;
-  if (p < end && (*p == u'+' || *p == u'-')) {
-    negative = *p == u'-';
+  if (p < end && (is(*p, '+') || is(*p, '-'))) {
+    negative = is(*p, '-');
     ++p;
   }
   if (p == end) return 0.0;
@@ -346,18 +357,18 @@ double ToFloat(std::u16string_view s) {
     uint64_t mant = 0;
     std::size_t digits = 0;
     std::size_t fraction = 0;
-    const char16_t* q = p;
+    const Char* q = p;
     // The whole digits, then after a point the fraction digits (one call site, so that the
     // digit reader is inlined here with mant in a register).
     for (bool inFraction = false;; inFraction = true) {
-      const char16_t* const from = q;
+      const Char* const from = q;
       q = ReadDigits(first, from, end, mant);
       digits += static_cast<std::size_t>(q - from);
       if (inFraction) {
         fraction = static_cast<std::size_t>(q - from);
         break;
       }
-      if (q == end || *q != u'.') break;
+      if (q == end || !is(*q, '.')) break;
       ++q;
     }
     if (q == end && digits > 0 && digits <= 19 && fraction <= 22 && mant <= (uint64_t{1} << 53)) {
@@ -367,9 +378,7 @@ double ToFloat(std::u16string_view s) {
   }
 
   // Check the grammar while copying the text into a narrow buffer for from_chars.
-  const std::size_t n = s.size();
-  const std::size_t i = static_cast<std::size_t>(p - first);
-  const std::size_t len = n - i;
+  const auto len = static_cast<std::size_t>(end - p);
   char small[64];
   std::string large;
   char* buf = small;
@@ -379,30 +388,30 @@ double ToFloat(std::u16string_view s) {
   }
   std::size_t k = 0;
   bool mantissaDigits = false;
-  std::size_t j = i;
-  for (; j < n && IsDigit(s[j]); ++j) {
-    buf[k++] = static_cast<char>(s[j]);
+  const Char* j = p;
+  for (; j < end && isDigit(*j); ++j) {
+    buf[k++] = static_cast<char>(*j);
     mantissaDigits = true;
   }
-  if (j < n && s[j] == u'.') {
+  if (j < end && is(*j, '.')) {
     buf[k++] = '.';
-    for (++j; j < n && IsDigit(s[j]); ++j) {
-      buf[k++] = static_cast<char>(s[j]);
+    for (++j; j < end && isDigit(*j); ++j) {
+      buf[k++] = static_cast<char>(*j);
       mantissaDigits = true;
     }
   }
-  if (j < n && (s[j] == u'e' || s[j] == u'E')) {
+  if (j < end && (is(*j, 'e') || is(*j, 'E'))) {
     buf[k++] = 'e';
     ++j;
-    if (j < n && (s[j] == u'+' || s[j] == u'-')) buf[k++] = static_cast<char>(s[j++]);
+    if (j < end && (is(*j, '+') || is(*j, '-'))) buf[k++] = static_cast<char>(*j++);
     bool expDigits = false;
-    for (; j < n && IsDigit(s[j]); ++j) {
-      buf[k++] = static_cast<char>(s[j]);
+    for (; j < end && isDigit(*j); ++j) {
+      buf[k++] = static_cast<char>(*j);
       expDigits = true;
     }
     if (!expDigits) return 0.0;
   }
-  if (j != n) return 0.0;
+  if (j != end) return 0.0;
   // A valid text without mantissa digits ("." or ".e5") has the value 0.
   if (!mantissaDigits) return 0.0;
 
@@ -410,6 +419,16 @@ double ToFloat(std::u16string_view s) {
   const auto r = std::from_chars(buf, buf + k, v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != buf + k) return 0.0;  // beyond the range of double
   return negative ? -v : v;
+}
+
+}  // namespace
+
+double ToFloat(std::u16string_view s) {
+  return ToFloatOf(s.data(), s.data() + s.size());
+}
+
+double ToFloat(std::string_view s) {
+  return ToFloatOf(s.data(), s.data() + s.size());
 }
 
 std::u16string FloatToText(double x) {

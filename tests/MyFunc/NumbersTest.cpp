@@ -127,8 +127,10 @@ TEST(ToFloat, AcceptsTheDecimalGrammarAndNothingElse) {
       {"1.7976931348623157e308", 1.7976931348623157e308, "largest double"},
       {"4.9406564584124654e-324", 4.9406564584124654e-324, "smallest subnormal"},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(ToFloat(Wide(c.text)), c.value) << '"' << c.text << "\": " << c.why;
+    EXPECT_EQ(ToFloat(std::string_view(c.text)), c.value) << '"' << c.text << "\" as bytes";
+  }
   EXPECT_TRUE(std::signbit(ToFloat(u"-0")));
 }
 
@@ -160,9 +162,12 @@ TEST(ToFloat, FastPathLimitsStayCorrectlyRounded) {
       {"1234.5678e1", 12345.678, "an exponent"},
       {"-.000000001", -1e-9, "nine fraction digits and a sign"},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(ToFloat(Wide(c.text)), c.value) << '"' << c.text << "\": " << c.why;
+    EXPECT_EQ(ToFloat(std::string_view(c.text)), c.value) << '"' << c.text << "\" as bytes";
+  }
   EXPECT_TRUE(std::signbit(ToFloat(u"-0.000")));
+  EXPECT_TRUE(std::signbit(ToFloat(std::string_view("-0.000"))));
 }
 
 // Every layout of digits, point, sign and exponent, against strtod; and a unit outside the
@@ -187,6 +192,7 @@ TEST(ToFloat, EveryDigitLayoutReadsLikeTheReference) {
     // Without mantissa digits a valid text has the value 0.
     const double want = whole + fraction == 0 ? 0.0 : std::strtod(text.c_str(), nullptr);
     ASSERT_EQ(ToFloat(Wide(text.c_str())), want) << text;
+    ASSERT_EQ(ToFloat(std::string_view(text)), want) << text << " as bytes";
 
     std::u16string bad = Wide(text.c_str());
     const std::size_t at = rng() % (bad.size() + 1);
@@ -194,6 +200,14 @@ TEST(ToFloat, EveryDigitLayoutReadsLikeTheReference) {
     if (unit == u" " && bad.find_first_not_of(u' ') >= at) continue;  // leading blanks are allowed
     bad.insert(at, unit);
     ASSERT_EQ(ToFloat(bad), 0.0) << text << " with a unit inserted at " << at;
+    // As bytes: the ASCII units, or bytes from 0x80 on, among them one whose low bits are a
+    // digit's.
+    static const std::string foreignBytes[] = {"/", ":", "x", " ", "\xB0", "\xEF\xBC\x90", "\x80"};
+    std::string badBytes = text;
+    const std::string& byte = foreignBytes[rng() % std::size(foreignBytes)];
+    if (byte == " " && badBytes.find_first_not_of(' ') >= at) continue;
+    badBytes.insert(at, byte);
+    ASSERT_EQ(ToFloat(std::string_view(badBytes)), 0.0) << text << " with bytes inserted at " << at;
   }
 }
 

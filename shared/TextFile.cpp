@@ -206,46 +206,44 @@ std::size_t CountByteLines(const unsigned char* p, std::size_t n) {
   return breaks + (IsBreak(p[n - 1]) ? 0 : 1);
 }
 
-// Decodes the line of a byte encoding that starts at b[pos] into out and answers where it ends:
-// the offset of its break, or size. Exchange files are mostly ASCII digits and blanks, so ASCII
-// is widened while the break is looked for, sixteen bytes at a time where the processor allows;
-// from the first non-ASCII byte on, the rest of the line goes through the decoder. Splitting the
-// line there is safe: an ASCII byte before it is a whole character in UTF-8 and in every ANSI
-// code page, since it follows no lead byte.
-std::size_t DecodeByteLine(const unsigned char* b, std::size_t pos, std::size_t size, bool utf8,
-                           AnsiCodec& codec, U16Out& out) {
+// The end of the line of a byte encoding that starts at b[pos] (the offset of its break, or size),
+// and whether the line is all ASCII. Exchange files are mostly ASCII digits and blanks, so both are
+// looked for together, sixteen bytes at a time where the processor allows.
+std::size_t ByteLineEnd(const unsigned char* b, std::size_t pos, std::size_t size, bool& ascii) {
+  ascii = true;
   std::size_t i = pos;
 #ifdef TOVRIN_SSE2
-  const __m128i zero = _mm_setzero_si128();
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
   while (size - i >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    char16_t* const d = out.Room(16);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
     // Bits of the bytes that end the ASCII run: a break, or a byte with its high bit set.
     const auto stop = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(v, _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
     if (stop == 0) {
-      out.n += 16;
       i += 16;
       continue;
     }
-    const auto k = static_cast<std::size_t>(std::countr_zero(stop));
-    out.n += k;
-    i += k;
+    i += static_cast<std::size_t>(std::countr_zero(stop));
     if (IsBreak(b[i])) return i;
+    ascii = false;
     break;
   }
 #endif
-  const std::size_t e = static_cast<std::size_t>(FindBreak(b + i, b + size) - b);
-  if (utf8) {
-    detail::AppendUtf8AsUtf16({reinterpret_cast<const char*>(b + i), e - i}, out);
-  } else {
-    AppendAnsiAsUtf16(b + i, b + e, codec, out);
-  }
+  const auto e = static_cast<std::size_t>(FindBreak(b + i, b + size) - b);
+  for (; ascii && i < e; ++i) ascii = b[i] < 0x80;
   return e;
+}
+
+// Decodes the bytes [p, end) of a line in a byte encoding, appending to out.
+void DecodeByteLine(const unsigned char* p, const unsigned char* end, bool utf8, AnsiCodec& codec,
+                    U16Out& out) {
+  if (utf8) {
+    detail::AppendUtf8AsUtf16({reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)},
+                              out);
+  } else {
+    AppendAnsiAsUtf16(p, end, codec, out);
+  }
 }
 
 class FunctionSink final : public TextLineSink {
@@ -322,14 +320,22 @@ bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding, TextLin
   std::size_t releasedUpTo = 0;
   while (pos < size) {
     std::size_t e;
-    line.n = 0;
+    bool ascii = false;
     if (wide) {
       e = wideLineEnd(pos);
-      AppendUtf16Bytes(b + pos, e - pos, bigEndian, line);
     } else {
-      e = DecodeByteLine(b, pos, size, encoding == TextEncoding::Utf8, codec, line);
+      e = ByteLineEnd(b, pos, size, ascii);
     }
-    sink.Line(line.View());
+    // An ASCII line is offered as its bytes first; a sink that takes it spares the widening.
+    if (!ascii || !sink.AsciiLine({reinterpret_cast<const char*>(b + pos), e - pos})) {
+      line.n = 0;
+      if (wide) {
+        AppendUtf16Bytes(b + pos, e - pos, bigEndian, line);
+      } else {
+        DecodeByteLine(b + pos, b + e, encoding == TextEncoding::Utf8, codec, line);
+      }
+      sink.Line(line.View());
+    }
 
     if (e == size) break;
     pos = e + unit;

@@ -32,6 +32,14 @@ class TextLineSink {
   // Called once, after the whole file has been read and before the first line: the number of
   // lines that follow (Line is called exactly that often).
   virtual void Begin(std::size_t lineCount) { (void)lineCount; }
+  // Offered first, for a line of a UTF-8 or ANSI file that is all ASCII, so that its bytes are its
+  // text (one unit each): true when the sink has taken the line, which then does not come to
+  // Line. Exchange files are mostly such lines, and a sink that reads them as bytes spares their
+  // widening. The view is valid only during the call.
+  virtual bool AsciiLine(std::string_view line) {
+    (void)line;
+    return false;
+  }
   // Every line in file order, as for onLine above; the view is valid only during the call.
   virtual void Line(std::u16string_view line) = 0;
 };

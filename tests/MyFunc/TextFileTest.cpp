@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <filesystem>
@@ -96,14 +97,27 @@ void ArmHook(int failStep, int failAt) {
   MyFunc::SetFileFaultHookForTesting(&CountingHook);
 }
 
-// What a sink is told: the number of lines announced before the first line, and the lines.
+// What a sink is told: the number of lines announced before the first line, and the lines, in
+// order, whichever way they came. A sink that takes ASCII lines as bytes gets them that way only
+// when they are all ASCII.
 struct RecordingSink final : MyFunc::TextLineSink {
+  explicit RecordingSink(bool takesAscii = false) : takesAscii(takesAscii) {}
+  bool takesAscii;
   std::size_t announced = SIZE_MAX;
   bool announcedBeforeLines = false;
+  std::size_t asciiLines = 0;
+  std::size_t offeredButNotAscii = 0;
   std::vector<std::u16string> lines;
   void Begin(std::size_t lineCount) override {
     announced = lineCount;
     announcedBeforeLines = lines.empty();
+  }
+  bool AsciiLine(std::string_view line) override {
+    for (char c : line) offeredButNotAscii += static_cast<unsigned char>(c) >= 0x80;
+    if (!takesAscii) return false;
+    lines.emplace_back(line.begin(), line.end());
+    ++asciiLines;
+    return true;
   }
   void Line(std::u16string_view line) override { lines.emplace_back(line); }
 };
@@ -151,6 +165,11 @@ TEST_F(TextFileTest, ReadsEachMarkAndWritesTheTextBack) {
     ASSERT_TRUE(MyFunc::ReadTextFile(At(c.file), encoding, lines));
     EXPECT_EQ(encoding, c.encoding);
     EXPECT_EQ(lines, c.lines);
+    // The same through a sink that takes ASCII lines as bytes: only those come that way.
+    RecordingSink sink(/*takesAscii=*/true);
+    ASSERT_TRUE(MyFunc::ReadTextFileLines(At(c.file), encoding, sink));
+    EXPECT_EQ(sink.lines, c.lines);
+    EXPECT_EQ(sink.offeredButNotAscii, 0u);
 
     ASSERT_TRUE(MyFunc::WriteTextFile(At(c.file), lines, encoding == TextEncoding::Utf8));
     EXPECT_EQ(ReadBytes(dir_ / c.file), Fixture(c.writtenBackAs));
@@ -185,11 +204,16 @@ TEST_F(TextFileTest, SplitsLinesAtCrLfLoneCrAndLoneLfInEveryEncoding) {
       ASSERT_TRUE(MyFunc::ReadTextFile(At("f.txt"), read, lines));
       EXPECT_EQ(read, encoding);
       EXPECT_EQ(lines, c.lines);
-      // A sink learns the number of lines before the first one.
-      RecordingSink sink;
-      ASSERT_TRUE(MyFunc::ReadTextFileLines(At("f.txt"), read, sink));
-      EXPECT_EQ(sink.lines, c.lines);
-      EXPECT_EQ(sink.announced, c.lines.size());
+      // A sink learns the number of lines before the first one; one that takes ASCII lines as
+      // bytes gets them so from UTF-8 and ANSI files only.
+      for (bool takesAscii : {false, true}) {
+        RecordingSink sink(takesAscii);
+        ASSERT_TRUE(MyFunc::ReadTextFileLines(At("f.txt"), read, sink));
+        EXPECT_EQ(sink.lines, c.lines);
+        EXPECT_EQ(sink.announced, c.lines.size());
+        const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+        EXPECT_EQ(sink.asciiLines, takesAscii && !wide ? c.lines.size() : 0u);
+      }
     }
   }
 }
@@ -239,10 +263,14 @@ TEST_F(TextFileTest, LongMixedFilesSplitAndDecodeExactly) {
     }
     lines.push_back(u"end");
     bytes += "end";
+    std::size_t asciiLines = 0;
+    for (const auto& line : lines)
+      asciiLines += std::all_of(line.begin(), line.end(), [](char16_t c) { return c < 0x80; });
     for (bool lastBreak : {false, true}) {
       SCOPED_TRACE(lastBreak ? "with a last break" : "without a last break");
       WriteBytes(dir_ / "mixed.txt", lastBreak ? bytes + "\r\n" : bytes);
-      RecordingSink sink;
+      RecordingSink sink(/*takesAscii=*/lastBreak);
+      SCOPED_TRACE(lastBreak ? "ASCII lines taken as bytes" : "every line widened");
       TextEncoding read{};
       ASSERT_TRUE(MyFunc::ReadTextFileLines(At("mixed.txt"), read, sink));
       EXPECT_EQ(read, encoding);
@@ -251,6 +279,8 @@ TEST_F(TextFileTest, LongMixedFilesSplitAndDecodeExactly) {
       ASSERT_EQ(sink.lines.size(), lines.size());
       for (std::size_t i = 0; i < lines.size(); ++i)
         ASSERT_EQ(sink.lines[i], lines[i]) << "line " << i;
+      EXPECT_EQ(sink.offeredButNotAscii, 0u);
+      EXPECT_EQ(sink.asciiLines, lastBreak ? asciiLines : 0u);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "HugePages.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "ReaderRows.h"
 #include "TextFile.h"
 
 namespace JwwGaibu {
@@ -195,6 +196,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
       ReserveAhead(d_.EntNo, d_.EntN, lineCount);
       ReserveAhead(d_.EntLine, d_.EntLineN, lineCount);
     }
+    bool AsciiLine(std::string_view line) override { return TJGdataReader::NumericLine(d_, line); }
     void Line(std::u16string_view line) override { d_.ParseLine(line); }
 
    private:

@@ -137,11 +137,23 @@ class RowIndex {
             rows.push_back({&kRows[r], CountsOf(kRows[r])});
       }
     }
+    // No row before the line row can take four plain tokens with such a key when the first
+    // candidate whose count test four tokens pass is the line row itself.
+    for (int first = 0; first <= kOther; ++first) {
+      for (const Candidate& c : rows_[1][static_cast<std::size_t>(first)]) {
+        if (4 < c.counts.least || 4 > c.counts.most) continue;
+        fourAreALine_[static_cast<std::size_t>(first)] = c.row->run == &R::LineOrDimensionLine;
+        break;
+      }
+    }
   }
   const std::vector<Candidate>& For(const Tokens& t) const {
     const std::u16string_view key = t.key();
     const char16_t c = key.empty() ? 0 : key[0];
     return rows_[t.plain ? 1 : 0][c < kOther ? c : kOther];
+  }
+  bool FourPlainTokensAreALine(char16_t first) const {
+    return fourAreALine_[first < kOther ? first : kOther];
   }
 
  private:
@@ -157,7 +169,13 @@ class RowIndex {
   }
 
   std::array<std::array<std::vector<Candidate>, kOther + 1>, 2> rows_;
+  std::array<bool, kOther + 1> fourAreALine_{};
 };
+
+const RowIndex& TheRowIndex() {
+  static const RowIndex index;
+  return index;
+}
 
 double F(std::u16string_view s) {
   return MyFunc::ToFloat(s);
@@ -195,7 +213,7 @@ void TJGdata::ParseRecord(const std::u16string_view* tokens, int32_t count) {
 }
 
 void R::Dispatch(TJGdata& d, const Tokens& t) {
-  static const RowIndex index;
+  const RowIndex& index = TheRowIndex();
   // The count test first: it is the cheaper one, and both must hold.
   for (const RowIndex::Candidate& c : index.For(t)) {
     if (t.c >= c.counts.least && t.c <= c.counts.most && KeyPasses(*c.row, t.key())) {
@@ -203,6 +221,10 @@ void R::Dispatch(TJGdata& d, const Tokens& t) {
       return;
     }
   }
+}
+
+bool R::FourPlainTokensAreALine(char16_t first) {
+  return TheRowIndex().FourPlainTokensAreALine(first);
 }
 
 // ---- Header records ----------------------------------------------------------------------------

@@ -84,6 +84,17 @@ struct TJGdataReader {
   static void SolidO(TJGdata& d, const Tokens& t);
   static void SolidG(TJGdata& d, const Tokens& t);
   static void LineOrDimensionLine(TJGdata& d, const Tokens& t);
+  // The line row's work, from the four values.
+  static void StoreLineRecord(TJGdata& d, double x1, double y1, double x2, double y2);
+
+  // The common line record read straight from the bytes of an ASCII line (Tokenizer.cpp): true
+  // when the line is plain and has exactly four tokens whose key the dispatch gives to the line
+  // row; the record is then stored as ParseLine would store it. False, changing nothing, for any
+  // other line, which then goes the usual way.
+  static bool NumericLine(TJGdata& d, std::string_view line);
+  // True when the dispatch gives every plain line of four tokens whose key begins with first to
+  // the line row (Reader.cpp).
+  static bool FourPlainTokensAreALine(char16_t first);
 
   // After every entity of the keyed rows: marks and the point number belonged to it, and it ends
   // an open polyline or dimension group.

@@ -15,6 +15,7 @@
 #endif
 
 #include "JwwGaibu.h"
+#include "MyFunc.h"
 #include "ReaderRows.h"
 
 namespace JwwGaibu {
@@ -191,6 +192,102 @@ bool SplitPlainLine(std::u16string_view s, TokenBuffer& tb, int32_t& count) {
 #endif
 
 }  // namespace
+
+// ---- The common line record, from the bytes of an ASCII line ----------------------------------
+//
+// Most records of a host's file are lines: four numbers, the first in the key's place. An ASCII
+// line comes from the text layer as its bytes (one byte per unit), and such a line is split and
+// its numbers read right there, without widening it: the tokens are the ones SplitPlainLine would
+// cut from the widened line, the values the ones ToFloat gives for either form, and the row the
+// one the dispatch would choose (FourPlainTokensAreALine asks its index). Everything else goes
+// the usual way.
+
+#ifdef TOVRIN_SSE2
+
+bool TJGdataReader::NumericLine(TJGdata& d, std::string_view s) {
+  const char* const p = s.data();
+  const std::size_t n = s.size();
+  // The key must begin the line (a line that begins with a blank goes the usual way).
+  if (n == 0 || static_cast<unsigned char>(p[0]) >= 0x80 ||
+      !FourPlainTokensAreALine(static_cast<char16_t>(p[0])) || p[0] == ' ' || p[0] == '\t')
+    return false;
+  std::array<std::string_view, 4> tokens;
+  std::size_t count = 0;
+  bool inToken = false;  // the byte before the current block belongs to a token
+  const char* tokenStart = p;
+  alignas(16) char shortLine[16];
+  for (std::size_t i = 0; i < n; i += 16) {
+    // As in SplitPlainLine: bit k stands for byte i + k, bytes past the end count as blanks.
+    const std::size_t rest = n - i;
+    const char* block = p + i;
+    unsigned shift = 0;
+    unsigned padding = 0;
+    if (rest < 16) {
+      padding = 0xFFFFu << rest & 0xFFFFu;
+      if (n >= 16) {
+        block = p + n - 16;
+        shift = static_cast<unsigned>(16 - rest);
+      } else {
+        for (std::size_t k = 0; k < 16; ++k) shortLine[k] = k < n ? p[k] : ' ';
+        block = shortLine;
+      }
+    }
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+    const unsigned low =
+        mask(_mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(0x22)), _mm_setzero_si128()));
+    const unsigned blanks = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+    const unsigned marks = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8('='))) | mask(v);  // "=", non-ASCII
+    unsigned separators = blanks;
+    for (unsigned rare = (low & ~blanks) | marks; rare != 0; rare &= rare - 1) {
+      const int k = std::countr_zero(rare);
+      if (block[k] == '\t') {
+        separators |= 1u << k;
+      } else if (block[k] != '!') {
+        return false;
+      }
+    }
+    separators = separators >> shift | padding;
+    const unsigned units = ~separators & 0xFFFFu;
+    const unsigned before = (units << 1 | (inToken ? 1u : 0u)) & 0xFFFFu;
+    unsigned starts = units & ~before;
+    unsigned ends = before & ~units;
+    if (inToken && ends != 0) {
+      tokens[count++] = std::string_view(
+          tokenStart, static_cast<std::size_t>(p + i + std::countr_zero(ends) - tokenStart));
+      ends &= ends - 1;
+      inToken = false;
+    }
+    for (; starts != 0; starts &= starts - 1) {
+      if (count == 4) return false;  // a fifth token
+      tokenStart = p + i + std::countr_zero(starts);
+      if (ends == 0) {
+        inToken = true;
+        break;
+      }
+      tokens[count++] = std::string_view(
+          tokenStart, static_cast<std::size_t>(p + i + std::countr_zero(ends) - tokenStart));
+      ends &= ends - 1;
+    }
+  }
+  if (inToken) {
+    tokens[count++] = std::string_view(tokenStart, static_cast<std::size_t>(p + n - tokenStart));
+  } else if (p[n - 1] == ' ' || p[n - 1] == '\t') {
+    return false;  // blanks after the last token start one more, empty token
+  }
+  if (count != 4) return false;
+  StoreLineRecord(d, MyFunc::ToFloat(tokens[0]), MyFunc::ToFloat(tokens[1]),
+                  MyFunc::ToFloat(tokens[2]), MyFunc::ToFloat(tokens[3]));
+  return true;
+}
+
+#else
+
+bool TJGdataReader::NumericLine(TJGdata&, std::string_view) {
+  return false;  // every line goes the usual way
+}
+
+#endif
 
 void TJGdata::ParseLine(std::u16string_view s) {
   thread_local TokenBuffer tb;

@@ -329,26 +329,19 @@ const Char* ReadDigits(const Char*, const Char* q, const Char* end, uint64_t& ma
 
 #endif
 
-// ToFloat for texts of UTF-16 units and of bytes alike.
 template <typename Char>
-double ToFloatOf(const Char* const first, const Char* const end) {
-  auto is = [](Char c, char ascii) { return UnitValue(c) == static_cast<unsigned>(ascii); };
-  auto isDigit = [](Char c) { return UnitValue(c) - '0' <= 9; };
-  const Char* p = first;
-  while (p < end && is(*p, ' ')) ++p;
-  bool negative = false;
-  if (p < end && (is(*p, '+') || is(*p, '-'))) {
-    negative = is(*p, '-');
-    ++p;
-  }
-  if (p == end) return 0.0;
+bool Is(Char c, char ascii) {
+  return UnitValue(c) == static_cast<unsigned>(ascii);
+}
 
-#ifdef TOVRIN_SSE2
-  if (const auto n = static_cast<std::size_t>(end - p); n > 8 && n <= 16) {
-    double v;
-    if (ShortDecimal(p, n, v)) return negative ? -v : v;
-  }
-#endif
+// ToFloat from the first unit after the sign on (p < end), for every text but the usual
+// coordinate; first is where the text begins. Kept out of line, so that the path of the usual
+// coordinate does not pay for this one's registers and buffer.
+template <typename Char>
+[[gnu::noinline]] double ToFloatOfRest(const Char* const first, const Char* const p,
+                                       const Char* const end, bool negative) {
+  auto is = [](Char c, char ascii) { return Is(c, ascii); };
+  auto isDigit = [](Char c) { return UnitValue(c) - '0' <= 9; };
 
   // Fast path for the usual coordinate: digits, an optional fraction, no exponent, at most 19
   // digits in all. A mantissa up to 2^53 and a power of ten up to 10^22 are both exact doubles,
@@ -419,6 +412,27 @@ double ToFloatOf(const Char* const first, const Char* const end) {
   const auto r = std::from_chars(buf, buf + k, v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != buf + k) return 0.0;  // beyond the range of double
   return negative ? -v : v;
+}
+
+// ToFloat for texts of UTF-16 units and of bytes alike: blanks and the sign here, and the usual
+// coordinate, so that this part stays small; every other text in ToFloatOfRest.
+template <typename Char>
+double ToFloatOf(const Char* const first, const Char* const end) {
+  const Char* p = first;
+  while (p < end && Is(*p, ' ')) ++p;
+  bool negative = false;
+  if (p < end && (Is(*p, '+') || Is(*p, '-'))) {
+    negative = Is(*p, '-');
+    ++p;
+  }
+  if (p == end) return 0.0;
+#ifdef TOVRIN_SSE2
+  if (const auto n = static_cast<std::size_t>(end - p); n > 8 && n <= 16) {
+    double v;
+    if (ShortDecimal(p, n, v)) return negative ? -v : v;
+  }
+#endif
+  return ToFloatOfRest(first, p, end, negative);
 }
 
 }  // namespace

@@ -207,75 +207,66 @@ bool SplitPlainLine(std::u16string_view s, TokenBuffer& tb, int32_t& count) {
 bool TJGdataReader::NumericLine(TJGdata& d, std::string_view s) {
   const char* const p = s.data();
   const std::size_t n = s.size();
-  // The key must begin the line (a line that begins with a blank goes the usual way).
-  if (n == 0 || static_cast<unsigned char>(p[0]) >= 0x80 ||
-      !FourPlainTokensAreALine(static_cast<char16_t>(p[0])) || p[0] == ' ' || p[0] == '\t')
+  // The key must begin the line (a line that begins with a blank goes the usual way), and the
+  // line must fit the masks below: 128 bytes hold four numbers of any length that the host
+  // writes, with room to spare.
+  if (n < 16 || n > 128 || static_cast<unsigned char>(p[0]) >= 0x80 || p[0] == ' ' ||
+      p[0] == '\t' || !FourPlainTokensAreALine(static_cast<char16_t>(p[0])))
     return false;
-  std::array<std::string_view, 4> tokens;
-  std::size_t count = 0;
-  bool inToken = false;  // the byte before the current block belongs to a token
-  const char* tokenStart = p;
-  alignas(16) char shortLine[16];
+  // Masks of the whole line, bit k of word k / 64 for byte k: separators (blanks, then tabs),
+  // and the rare bytes that need a look of their own (up to U+0022 but the blank, "=", and
+  // non-ASCII). The last block is read as the sixteen bytes that end the line.
+  std::array<uint64_t, 2> separators{};
+  std::array<uint64_t, 2> rare{};
   for (std::size_t i = 0; i < n; i += 16) {
-    // As in SplitPlainLine: bit k stands for byte i + k, bytes past the end count as blanks.
-    const std::size_t rest = n - i;
-    const char* block = p + i;
-    unsigned shift = 0;
-    unsigned padding = 0;
-    if (rest < 16) {
-      padding = 0xFFFFu << rest & 0xFFFFu;
-      if (n >= 16) {
-        block = p + n - 16;
-        shift = static_cast<unsigned>(16 - rest);
-      } else {
-        for (std::size_t k = 0; k < 16; ++k) shortLine[k] = k < n ? p[k] : ' ';
-        block = shortLine;
-      }
-    }
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-    auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-    const unsigned low =
+    const std::size_t at = i + 16 <= n ? i : n - 16;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    auto mask = [](__m128i m) { return static_cast<uint64_t>(_mm_movemask_epi8(m)); };
+    const uint64_t blanks = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+    const uint64_t low =
         mask(_mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(0x22)), _mm_setzero_si128()));
-    const unsigned blanks = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
-    const unsigned marks = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8('='))) | mask(v);  // "=", non-ASCII
-    unsigned separators = blanks;
-    for (unsigned rare = (low & ~blanks) | marks; rare != 0; rare &= rare - 1) {
-      const int k = std::countr_zero(rare);
-      if (block[k] == '\t') {
-        separators |= 1u << k;
-      } else if (block[k] != '!') {
+    const uint64_t odd = (low & ~blanks) | mask(_mm_cmpeq_epi8(v, _mm_set1_epi8('='))) | mask(v);
+    // Bytes of this block from i on, placed at bit i (the 16 bytes never straddle the words'
+    // boundary at 64 other than by whole blocks, since at is i or at least n - 16 >= i - 15).
+    const unsigned drop = static_cast<unsigned>(i - at);
+    const std::size_t w = i / 64;
+    const unsigned bit = static_cast<unsigned>(i % 64);
+    separators[w] |= (blanks >> drop) << bit;
+    rare[w] |= (odd >> drop) << bit;
+  }
+  for (std::size_t w = 0; w < 2; ++w) {
+    for (uint64_t r = rare[w]; r != 0; r &= r - 1) {
+      const std::size_t k = w * 64 + static_cast<std::size_t>(std::countr_zero(r));
+      if (p[k] == '\t') {
+        separators[w] |= uint64_t{1} << (k % 64);
+      } else if (p[k] != '!') {
         return false;
       }
     }
-    separators = separators >> shift | padding;
-    const unsigned units = ~separators & 0xFFFFu;
-    const unsigned before = (units << 1 | (inToken ? 1u : 0u)) & 0xFFFFu;
-    unsigned starts = units & ~before;
-    unsigned ends = before & ~units;
-    if (inToken && ends != 0) {
-      tokens[count++] = std::string_view(
-          tokenStart, static_cast<std::size_t>(p + i + std::countr_zero(ends) - tokenStart));
-      ends &= ends - 1;
-      inToken = false;
-    }
-    for (; starts != 0; starts &= starts - 1) {
+  }
+  // Blanks after the last token would start one more, empty token.
+  if (p[n - 1] == ' ' || p[n - 1] == '\t') return false;
+  // Token bytes, and where their runs begin and end (an end is the first byte after a run; the
+  // line's end, after a token byte, closes the last run). Starts and ends alternate.
+  std::array<std::size_t, 4> starts{}, ends{};
+  std::size_t count = 0, closed = 0;
+  for (std::size_t w = 0; w < 2 && w * 64 < n; ++w) {
+    const std::size_t inWord = std::min<std::size_t>(64, n - w * 64);
+    const uint64_t valid = inWord == 64 ? ~uint64_t{0} : (uint64_t{1} << inWord) - 1;
+    const uint64_t units = ~separators[w] & valid;
+    const uint64_t before = units << 1 | (w == 0 ? 0 : ~separators[0] >> 63);
+    for (uint64_t b = units & ~before; b != 0; b &= b - 1) {
       if (count == 4) return false;  // a fifth token
-      tokenStart = p + i + std::countr_zero(starts);
-      if (ends == 0) {
-        inToken = true;
-        break;
-      }
-      tokens[count++] = std::string_view(
-          tokenStart, static_cast<std::size_t>(p + i + std::countr_zero(ends) - tokenStart));
-      ends &= ends - 1;
+      starts[count++] = w * 64 + static_cast<std::size_t>(std::countr_zero(b));
     }
+    for (uint64_t b = before & ~units & valid; b != 0; b &= b - 1)
+      ends[closed++] = w * 64 + static_cast<std::size_t>(std::countr_zero(b));
   }
-  if (inToken) {
-    tokens[count++] = std::string_view(tokenStart, static_cast<std::size_t>(p + n - tokenStart));
-  } else if (p[n - 1] == ' ' || p[n - 1] == '\t') {
-    return false;  // blanks after the last token start one more, empty token
-  }
-  if (count != 4) return false;
+  if (count != 4 || closed != 3) return false;
+  ends[3] = n;
+  std::array<std::string_view, 4> tokens;
+  for (std::size_t k = 0; k < 4; ++k)
+    tokens[k] = std::string_view(p + starts[k], ends[k] - starts[k]);
   StoreLineRecord(d, MyFunc::ToFloat(tokens[0]), MyFunc::ToFloat(tokens[1]),
                   MyFunc::ToFloat(tokens[2]), MyFunc::ToFloat(tokens[3]));
   return true;

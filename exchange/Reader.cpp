@@ -127,7 +127,8 @@ class RowIndex {
     CountRange counts;
   };
 
-  RowIndex() {
+  // Out of line: built once, it should not weigh on every look-up's registers.
+  [[gnu::noinline]] RowIndex() {
     for (int plain = 0; plain <= 1; ++plain) {
       for (int first = 0; first <= kOther; ++first) {
         std::vector<Candidate>& rows =

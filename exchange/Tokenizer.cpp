@@ -298,7 +298,8 @@ void TJGdata::ParseLine(std::u16string_view s) {
   bool literal = false;
 
   const std::size_t n = s.size();
-  for (std::size_t k = 0; k < n; ++k) {
+  std::size_t k = 0;
+  for (; k < n && !literal; ++k) {
     const char16_t c = s[k];
     if (IsHighSurrogate(c) && k + 1 < n && IsLowSurrogate(s[k + 1])) {
       // A character outside the Basic Multilingual Plane stays whole in its token.
@@ -310,28 +311,37 @@ void TJGdata::ParseLine(std::u16string_view s) {
       text.push_back(c);
       continue;
     }
-    if (!literal) {
-      if (c == u'"') {
-        literal = true;
-        continue;
-      }
-      if (c == u'=') {
-        text.push_back(c);
-        literal = true;
-        continue;
-      }
-      if (c == u' ' || c == u'\t') {
-        if (text.size() != start[static_cast<std::size_t>(i)]) {
-          if (i + 1 == kMaxTokens) break;
-          ++i;
-          start[static_cast<std::size_t>(i)] = text.size();
-        }
-        continue;
-      }
+    if (c == u'"') {
+      literal = true;
+      continue;
     }
-    if (c < 0x0020) continue;  // other control characters, and a tab in literal mode
+    if (c == u'=') {
+      text.push_back(c);
+      literal = true;
+      continue;
+    }
+    if (c == u' ' || c == u'\t') {
+      if (text.size() != start[static_cast<std::size_t>(i)]) {
+        if (i + 1 == kMaxTokens) break;
+        ++i;
+        start[static_cast<std::size_t>(i)] = text.size();
+      }
+      continue;
+    }
+    if (c < 0x0020) continue;  // other control characters
     // Half-width katakana stay in their token too: dropping them would corrupt the user's texts.
     text.push_back(c);
+  }
+  // In literal mode every unit from U+0020 up goes into the token (surrogates, blanks, double
+  // quotes and equals signs alike) and every control character, the tab included, is dropped: so
+  // the rest of the line is appended in runs.
+  if (literal) {
+    while (k < n) {
+      std::size_t e = k;
+      while (e < n && s[e] >= 0x0020) ++e;
+      text.append(s.data() + k, e - k);
+      for (k = e; k < n && s[k] < 0x0020;) ++k;
+    }
   }
 
   const int32_t count = i + 1;

@@ -247,22 +247,30 @@ bool TJGdataReader::NumericLine(TJGdata& d, std::string_view s) {
   // Blanks after the last token would start one more, empty token.
   if (p[n - 1] == ' ' || p[n - 1] == '\t') return false;
   // Token bytes, and where their runs begin and end (an end is the first byte after a run; the
-  // line's end, after a token byte, closes the last run). Starts and ends alternate.
+  // line's end, after a token byte, closes the last run). There must be four starts and three
+  // ends: they are taken one after the other without a loop that depends on the line's layout,
+  // since such branches would be mispredicted line after line.
+  const uint64_t valid1 = n > 64 ? (n == 128 ? ~uint64_t{0} : (uint64_t{1} << (n - 64)) - 1) : 0;
+  const uint64_t units0 = ~separators[0] & (n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1);
+  const uint64_t units1 = ~separators[1] & valid1;
+  const uint64_t before0 = units0 << 1;
+  const uint64_t before1 = units1 << 1 | units0 >> 63;
+  uint64_t starts0 = units0 & ~before0, starts1 = units1 & ~before1;
+  uint64_t ends0 = before0 & ~units0 & (n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1);
+  uint64_t ends1 = before1 & ~units1 & valid1;
+  // The lowest bit of the 128 in (w0, w1), cleared; 128 when there is none.
+  auto take = [](uint64_t& w0, uint64_t& w1) {
+    const bool inFirst = w0 != 0;
+    const uint64_t w = inFirst ? w0 : w1;
+    const std::size_t at = static_cast<std::size_t>(std::countr_zero(w)) + (inFirst ? 0 : 64);
+    (inFirst ? w0 : w1) = w & (w - 1);
+    return at;
+  };
   std::array<std::size_t, 4> starts{}, ends{};
-  std::size_t count = 0, closed = 0;
-  for (std::size_t w = 0; w < 2 && w * 64 < n; ++w) {
-    const std::size_t inWord = std::min<std::size_t>(64, n - w * 64);
-    const uint64_t valid = inWord == 64 ? ~uint64_t{0} : (uint64_t{1} << inWord) - 1;
-    const uint64_t units = ~separators[w] & valid;
-    const uint64_t before = units << 1 | (w == 0 ? 0 : ~separators[0] >> 63);
-    for (uint64_t b = units & ~before; b != 0; b &= b - 1) {
-      if (count == 4) return false;  // a fifth token
-      starts[count++] = w * 64 + static_cast<std::size_t>(std::countr_zero(b));
-    }
-    for (uint64_t b = before & ~units & valid; b != 0; b &= b - 1)
-      ends[closed++] = w * 64 + static_cast<std::size_t>(std::countr_zero(b));
-  }
-  if (count != 4 || closed != 3) return false;
+  for (auto& at : starts) at = take(starts0, starts1);
+  for (std::size_t k = 0; k < 3; ++k) ends[k] = take(ends0, ends1);
+  // Fewer runs leave 128 behind; more leave bits.
+  if (starts[3] >= n || ends[2] >= n || (starts0 | starts1 | ends0 | ends1) != 0) return false;
   ends[3] = n;
   std::array<std::string_view, 4> tokens;
   for (std::size_t k = 0; k < 4; ++k)

@@ -270,14 +270,17 @@ bool ShortDecimal(const Char* p, std::size_t n, double& value) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(&low), withZero);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(&high), _mm_unpackhi_epi64(withZero, withZero));
   // Units 8 ... n - 1 are the top n - 8 bytes of the last eight.
+  // Written without branches where the lengths vary from number to number, since a mispredicted
+  // branch costs more than the few instructions saved.
   const std::size_t rest = n - 8;
-  const uint64_t tail = rest == 8 ? high : high & (~uint64_t{0} << (8 * (8 - rest)));
+  const uint64_t tail = high & (~uint64_t{0} << (8 * (8 - rest)));
   const uint64_t x = EightDigits(low) * kPow10Int[rest] + EightDigits(tail);
   uint64_t mant = x;
   std::size_t fraction = 0;
   if (point < n) {
     fraction = n - 1 - point;
-    const uint64_t whole = point == 0 ? 0 : EightDigits(low << (8 * (8 - point)));
+    // The digits before the point; two shifts, so that none of them reaches 64 for point 0.
+    const uint64_t whole = EightDigits(low << (8 * (8 - point) - 1) << 1);
     mant = x - 9 * whole * kPow10Int[fraction];
   }
   value = static_cast<double>(mant) / kPow10[fraction];
@@ -420,16 +423,16 @@ template <typename Char>
 double ToFloatOf(const Char* const first, const Char* const end) {
   const Char* p = first;
   while (p < end && Is(*p, ' ')) ++p;
-  bool negative = false;
-  if (p < end && (Is(*p, '+') || Is(*p, '-'))) {
-    negative = Is(*p, '-');
-    ++p;
-  }
+  if (p == end) return 0.0;
+  // Half of all coordinates are negative: the sign is taken without a branch.
+  const bool negative = Is(*p, '-');
+  p += negative || Is(*p, '+');
   if (p == end) return 0.0;
 #ifdef TOVRIN_SSE2
   if (const auto n = static_cast<std::size_t>(end - p); n > 8 && n <= 16) {
     double v;
-    if (ShortDecimal(p, n, v)) return negative ? -v : v;
+    if (ShortDecimal(p, n, v))
+      return std::bit_cast<double>(std::bit_cast<uint64_t>(v) ^ (uint64_t{negative} << 63));
   }
 #endif
   return ToFloatOfRest(first, p, end, negative);

@@ -97,6 +97,19 @@ bool KeyPasses(const DispatchRow& row, std::u16string_view key) {
   return key.find(row.keys[0]) != std::u16string_view::npos;  // KT::Contains
 }
 
+// The first four units of a key, one per 16-bit lane, the first in the lowest; zeros after the
+// key's end. Without branches that depend on the key's length.
+uint64_t FirstFour(std::u16string_view key) {
+  const std::size_t n = key.size();
+  if (n == 0) return 0;
+  uint64_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const uint64_t unit = key[std::min(i, n - 1)];
+    v |= (i < n ? unit : 0) << (16 * i);
+  }
+  return v;
+}
+
 // The token counts that pass a row's count test, as a range.
 struct CountRange {
   int32_t least;
@@ -120,11 +133,21 @@ CountRange CountsOf(const DispatchRow& row) {
 // plain lines hold no double quote and no equals sign, so rows whose key text holds one ("file=")
 // are left out for them. This keeps the common line record (a number as its key) down to the one
 // row that takes it, without changing which row wins.
+//
+// Key texts of up to four units (all but "file=") are compared as one word each: the key's first
+// four units packed into 16-bit lanes (FirstFour), masked to the text's length for "begins with".
+// A row that is one of several keys gives one candidate per key. Comparing unit by unit would
+// mispredict a branch at a different unit for every other key.
 class RowIndex {
  public:
   struct Candidate {
     const DispatchRow* row;
     CountRange counts;
+    KeyTest test;        // the row's, Is for each key of IsOneOf
+    bool packed;         // text and mask below stand for the key text
+    std::size_t length;  // of the key text
+    uint64_t text;
+    uint64_t mask;
   };
 
   // Out of line: built once, it should not weigh on every look-up's registers.
@@ -134,8 +157,7 @@ class RowIndex {
         std::vector<Candidate>& rows =
             rows_[static_cast<std::size_t>(plain)][static_cast<std::size_t>(first)];
         for (int32_t r = 0; r < kRowCount; ++r)
-          if (Possible(kRows[r], first, plain != 0))
-            rows.push_back({&kRows[r], CountsOf(kRows[r])});
+          if (Possible(kRows[r], first, plain != 0)) AddCandidates(rows, kRows[r], first);
       }
     }
     // No row before the line row can take four plain tokens with such a key when the first
@@ -159,6 +181,25 @@ class RowIndex {
 
  private:
   static constexpr int kOther = 128;  // every first unit from U+0080 on
+
+  static void AddCandidates(std::vector<Candidate>& rows, const DispatchRow& row, int first) {
+    const Candidate whole{&row, CountsOf(row), row.keyTest, false, 0, 0, 0};
+    if (row.keyTest == KT::Any || row.keyTest == KT::Contains) {
+      rows.push_back(whole);
+      return;
+    }
+    for (std::u16string_view k : row.keys) {
+      // Only the keys that such a first unit can begin.
+      if (k.empty() || !(k[0] == first || (first == kOther && k[0] >= kOther))) continue;
+      if (k.size() > 4) {
+        rows.push_back(whole);
+        return;
+      }
+      const uint64_t mask = k.size() == 4 ? ~uint64_t{0} : (uint64_t{1} << (16 * k.size())) - 1;
+      const KeyTest test = row.keyTest == KT::IsOneOf ? KT::Is : row.keyTest;
+      rows.push_back({&row, CountsOf(row), test, true, k.size(), FirstFour(k), mask});
+    }
+  }
 
   static bool Possible(const DispatchRow& row, int first, bool plain) {
     for (std::u16string_view k : row.keys)
@@ -215,9 +256,21 @@ void TJGdata::ParseRecord(const std::u16string_view* tokens, int32_t count) {
 
 void R::Dispatch(TJGdata& d, const Tokens& t) {
   const RowIndex& index = TheRowIndex();
+  const std::u16string_view key = t.key();
+  const uint64_t four = FirstFour(key);
   // The count test first: it is the cheaper one, and both must hold.
   for (const RowIndex::Candidate& c : index.For(t)) {
-    if (t.c >= c.counts.least && t.c <= c.counts.most && KeyPasses(*c.row, t.key())) {
+    if (t.c < c.counts.least || t.c > c.counts.most) continue;
+    bool passes;
+    if (c.test == KT::Any) {
+      passes = true;
+    } else if (c.packed) {
+      const bool length = c.test == KT::Is ? key.size() == c.length : key.size() >= c.length;
+      passes = length & ((four & c.mask) == c.text);
+    } else {
+      passes = KeyPasses(*c.row, key);
+    }
+    if (passes) {
       c.row->run(d, t);
       return;
     }

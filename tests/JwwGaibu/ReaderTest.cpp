@@ -176,6 +176,23 @@ TEST(Dispatch, KeysThatFailTheirCountFallThroughToTheLineRow) {
   EXPECT_EQ(d.Jikukaku, 0.0);
 }
 
+TEST(Dispatch, KeysThatOnlyBeginWithAnExactKeyAreNotThatRecord) {
+  TJGdata d;
+  Feed(d, {u"hkx 45", u"bzz", u"plx", u"msgx", u"#1", u"z12", u"ptx 1 2", u"chx 1 2 3 4 \"t",
+           u"slx 1 2 3 4 5 6 7 8"});
+  EXPECT_EQ(d.Jikukaku, 0.0);
+  EXPECT_FALSE(d.Zusun);
+  EXPECT_EQ(I::w_CrvNo(d), 0);
+  EXPECT_FALSE(I::w_DimFl(d));
+  EXPECT_EQ(I::w_Attr(d), 0);
+  EXPECT_EQ(d.EntN, 0);
+  // With four tokens such a key is a line record.
+  Feed(d, {u"cix 1 2 3"});
+  EXPECT_EQ(d.EntCircN, 0);
+  ASSERT_EQ(d.EntLineN, 1);
+  EXPECT_EQ(d.EntLine[0].y1, 1);
+}
+
 TEST(Dispatch, OverlappingKeysTakeTheLongerRowFirst) {
   TJGdata d;
   Feed(d, {u"lg1", u"lgnWalls", u"ly2", u"lynDoors and", u"cn\"$Arial", u"cn3"});

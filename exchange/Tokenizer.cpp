@@ -88,7 +88,7 @@ bool FindSeparators(const char16_t* block, unsigned& separators) {
   return true;
 }
 
-bool SplitPlainLine(std::u16string_view s, TokenBuffer& tb, int32_t& count) {
+bool SplitPlainLine(std::u16string_view s, TokenBuffer& tb, int32_t& count, std::size_t& resume) {
   const char16_t* const p = s.data();
   const std::size_t n = s.size();
   std::u16string_view* const views = tb.views.data();
@@ -115,7 +115,13 @@ bool SplitPlainLine(std::u16string_view s, TokenBuffer& tb, int32_t& count) {
       }
     }
     unsigned separators;
-    if (!FindSeparators(block, separators)) return false;
+    if (!FindSeparators(block, separators)) {
+      // The tokens ended before this block stand; the full walk goes on from the token that was
+      // begun (or from this block, after separators). After 400 tokens the rest is ignored.
+      if (count == kMaxTokens) return true;
+      resume = static_cast<std::size_t>((inToken ? tokenStart : p + i) - p);
+      return false;
+    }
     separators = separators >> shift | padding;
     // Token units, and where runs of them begin and end (an end is the first unit after a run).
     const unsigned units = ~separators & 0xFFFFu;
@@ -166,13 +172,18 @@ constexpr std::array<uint8_t, 128> kUnitClass = [] {
   return t;
 }();
 
-bool SplitPlainLine(std::u16string_view s, TokenBuffer& tb, int32_t& count) {
+bool SplitPlainLine(std::u16string_view s, TokenBuffer& tb, int32_t& count, std::size_t& resume) {
   const char16_t* p = s.data();
   const char16_t* const end = p + s.size();
   count = 0;
   for (;;) {
-    for (; p < end && *p < 0x80 && kUnitClass[*p] != kTokenUnit; ++p)
-      if (kUnitClass[*p] == kSpecial) return false;
+    for (; p < end && *p < 0x80 && kUnitClass[*p] != kTokenUnit; ++p) {
+      if (kUnitClass[*p] == kSpecial) {
+        if (count == kMaxTokens) return true;
+        resume = static_cast<std::size_t>(p - s.data());
+        return false;
+      }
+    }
     if (p == end) {
       // Blanks after the last token start one more, empty token.
       if (count > 0 && count < kMaxTokens) tb.views[static_cast<std::size_t>(count++)] = {};
@@ -182,10 +193,13 @@ bool SplitPlainLine(std::u16string_view s, TokenBuffer& tb, int32_t& count) {
     const char16_t* const b = p;
     for (; p < end && (*p >= 0x80 || kUnitClass[*p] == kTokenUnit); ++p) {
     }
+    if (p < end && kUnitClass[*p] == kSpecial) {
+      resume = static_cast<std::size_t>(b - s.data());
+      return false;
+    }
     tb.views[static_cast<std::size_t>(count++)] =
         std::u16string_view(b, static_cast<std::size_t>(p - b));
     if (p == end) return true;
-    if (kUnitClass[*p] == kSpecial) return false;
   }
 }
 
@@ -290,23 +304,26 @@ bool TJGdataReader::NumericLine(TJGdata&, std::string_view) {
 
 void TJGdata::ParseLine(std::u16string_view s) {
   thread_local TokenBuffer tb;
-  {
-    int32_t count = 0;
-    if (SplitPlainLine(s, tb, count)) {
-      if (count > 0) TJGdataReader::Dispatch(*this, Tokens{tb.views.data(), count, true});
-      return;
-    }
+  // The plain tokens at the start of the line are slices of it; the full walk takes over where
+  // the first unit that needs it stands (in a text record: the double quote before the text), in
+  // the state in which it would have come there itself: the tokens before complete, the current
+  // one empty, split mode.
+  int32_t plain = 0;
+  std::size_t resume = 0;
+  if (SplitPlainLine(s, tb, plain, resume)) {
+    if (plain > 0) TJGdataReader::Dispatch(*this, Tokens{tb.views.data(), plain, true});
+    return;
   }
   std::u16string& text = tb.text;
   text.clear();
-  text.reserve(s.size());
+  text.reserve(s.size() - resume);
   auto& start = tb.start;
-  start[0] = 0;
-  int32_t i = 0;  // index of the current token
+  start[static_cast<std::size_t>(plain)] = 0;
+  int32_t i = plain;  // index of the current token
   bool literal = false;
 
   const std::size_t n = s.size();
-  std::size_t k = 0;
+  std::size_t k = resume;
   for (; k < n && !literal; ++k) {
     const char16_t c = s[k];
     if (IsHighSurrogate(c) && k + 1 < n && IsLowSurrogate(s[k + 1])) {
@@ -355,7 +372,7 @@ void TJGdata::ParseLine(std::u16string_view s) {
   const int32_t count = i + 1;
   if (count == 1 && text.empty()) return;  // an empty line
   start[static_cast<std::size_t>(count)] = text.size();
-  for (int32_t k = 0; k < count; ++k) {
+  for (int32_t k = plain; k < count; ++k) {
     const std::size_t b = start[static_cast<std::size_t>(k)];
     tb.views[static_cast<std::size_t>(k)] =
         std::u16string_view(text).substr(b, start[static_cast<std::size_t>(k) + 1] - b);

@@ -91,13 +91,20 @@ TEST(Tokenizer, ExtraTokensBeyondFourHundredAreIgnored) {
   EXPECT_EQ(d.RGB[0], 0);
   EXPECT_EQ(d.RGB[1], 1);
   EXPECT_EQ(d.RGB[355], 5);  // value 356 is "5"; the table ends there
+  // A double quote or a control character after the 400th token changes nothing either.
+  for (const char16_t* tail : {u" \"text", u" \x01", u"\x01 7"}) {
+    TJGdata e;
+    Feed(e, {line + tail});
+    EXPECT_EQ(e.RGB, d.RGB);
+  }
 }
 
 // Lines of plain tokens (no double quote, equals sign or control character) are sliced by a
-// fast path in blocks of units; a control character anywhere sends a line through the full walk,
-// which drops it. So every line, and the same line with a control character at its end, must
-// give the same tokens; now and then a line holds a unit that the fast path must hand over to
-// the full walk. A layer group name joins all of its tokens with blanks (a trailing empty token
+// fast path in blocks of units, which hands over to the full walk at the first unit that needs
+// it. A control character is dropped wherever it stands, so a line must give the same tokens
+// as-is, with a control character somewhere in it (the walk takes over there) and with one at its
+// start (the walk does it all). Now and then a line holds a unit that the fast path must hand
+// over itself. A layer group name joins all of its tokens with blanks (a trailing empty token
 // shows as a trailing blank), so it shows them exactly.
 TEST(Tokenizer, PlainLinesSplitLikeTheFullWalk) {
   std::mt19937 rng(11);
@@ -122,16 +129,20 @@ TEST(Tokenizer, PlainLinesSplitLikeTheFullWalk) {
         line += pieces[rng() % 40 ? rng() % 10 : 10 + rng() % 4];  // rarely "!", '"', "=", 02
     }
     line += separators(0, 3);
-    TJGdata plain, walked;
+    TJGdata plain, walked, handedOver;
     Feed(plain, {line});
-    Feed(walked, {line + u"\x01"});
+    Feed(walked, {u"\x01" + line});
+    std::u16string withControl = line;
+    withControl.insert(rng() % (line.size() + 1), u"\x01");
+    Feed(handedOver, {withControl});
     ASSERT_EQ(plain.LGrpName[0], walked.LGrpName[0]) << "round " << round;
+    ASSERT_EQ(handedOver.LGrpName[0], walked.LGrpName[0]) << "round " << round;
     // A line of numbers alone is a line record when it has four tokens.
     std::u16string numbers = separators(0, 2);
     for (int t = 0; t < 4; ++t) numbers += (t > 0 ? separators(1, 3) : u"") + pieces[rng() % 4];
     numbers += separators(0, 1);
     Feed(plain, {numbers});
-    Feed(walked, {numbers + u"\x01"});
+    Feed(walked, {u"\x01" + numbers});
     ASSERT_EQ(plain.EntLineN, walked.EntLineN) << "round " << round;
     if (plain.EntLineN > 0) {
       const auto &a = plain.EntLine[0], &b = walked.EntLine[0];

@@ -115,28 +115,33 @@ struct TJGdataReader {
     return e;
   }
   // Before GrowFor lengthens an array beyond its capacity (count is the count before the
-  // increment): an array that has become large moves to a block of at least twice the capacity,
-  // as the vector itself would move it, but a block of whole huge pages that is advised to be
-  // backed by them and provided at once, before anything is written to it. A big file's texts,
-  // circles and arcs would otherwise cost a page fault per 4 KiB of every block they pass
-  // through. Only the capacity changes; the length stays for GrowFor to set.
+  // increment): an array that has grown beyond a few thousand elements moves to a block of at
+  // least twice the capacity, as the vector itself would move it, but one whose pages are
+  // provided at once, before anything is written to it; a big file's texts, circles and arcs
+  // would otherwise cost a page fault per 4 KiB of every block they pass through. A large array's
+  // block is made of whole huge pages and advised to be backed by them; then only the part that
+  // the moved elements fill is provided, and the rest comes a huge page at a time as the array
+  // grows into it. Only the capacity changes; the length stays for GrowFor to set.
   template <typename T>
   static void MoveToLargerBlock(std::vector<T>& a, int32_t count) {
     const std::size_t need = (static_cast<std::size_t>(count) / 1000 + 1) * 1000;
     if (count < 0 || need <= a.capacity()) return;
     const std::size_t atLeast = std::max(need, 2 * a.capacity());
-    if (atLeast > a.max_size() / 2 || atLeast * sizeof(T) < kLargeArray) return;
+    if (atLeast > a.max_size() / 2 || atLeast * sizeof(T) < kGrownArray) return;
+    const bool huge = atLeast * sizeof(T) >= kLargeArray;
     std::vector<T> larger;
-    larger.reserve(MyFunc::HugePageBlockSize(atLeast * sizeof(T)) / sizeof(T));
-    MyFunc::AdviseHugePages(larger.data(), larger.capacity() * sizeof(T));
-    MyFunc::ProvidePages(larger.data(), larger.capacity() * sizeof(T));
+    larger.reserve(huge ? MyFunc::HugePageBlockSize(atLeast * sizeof(T)) / sizeof(T) : atLeast);
+    if (huge) MyFunc::AdviseHugePages(larger.data(), larger.capacity() * sizeof(T));
+    MyFunc::ProvidePages(larger.data(), (huge ? a.size() : larger.capacity()) * sizeof(T));
     larger.insert(larger.end(), std::make_move_iterator(a.begin()),
                   std::make_move_iterator(a.end()));
     a.swap(larger);
   }
-  // From this size on an array grows in blocks of huge pages: rounding a smaller one up to a
-  // huge page would cost more memory than it saves faults.
-  static constexpr std::size_t kLargeArray = std::size_t{256} << 10;
+  // From this size on an array's blocks are provided at once.
+  static constexpr std::size_t kGrownArray = std::size_t{256} << 10;
+  // From this size on they are made of huge pages: rounding a smaller block up to a huge page
+  // would cost more memory than it saves.
+  static constexpr std::size_t kLargeArray = std::size_t{1} << 20;
 
   // The fields of a text (or dimension text) after its att, from the working text attributes.
   static void FillText(const TJGdata& d, TJwwEntText& e, int32_t no, const Tokens& t);

@@ -118,10 +118,10 @@ struct TJGdataReader {
   // increment): an array that has grown beyond a few thousand elements moves to a block of at
   // least twice the capacity, as the vector itself would move it, but one whose pages are
   // provided at once, before anything is written to it; a big file's texts, circles and arcs
-  // would otherwise cost a page fault per 4 KiB of every block they pass through. A large array's
-  // block is made of whole huge pages and advised to be backed by them; then only the part that
-  // the moved elements fill is provided, and the rest comes a huge page at a time as the array
-  // grows into it. Only the capacity changes; the length stays for GrowFor to set.
+  // would otherwise cost a page fault per 4 KiB of every block they pass through (a block that
+  // the heap places at its top cannot take huge pages on a fault). A large array's block is made
+  // of whole huge pages and advised to be backed by them. Only the capacity changes; the length
+  // stays for GrowFor to set.
   template <typename T>
   static void MoveToLargerBlock(std::vector<T>& a, int32_t count) {
     const std::size_t need = (static_cast<std::size_t>(count) / 1000 + 1) * 1000;
@@ -132,7 +132,7 @@ struct TJGdataReader {
     std::vector<T> larger;
     larger.reserve(huge ? MyFunc::HugePageBlockSize(atLeast * sizeof(T)) / sizeof(T) : atLeast);
     if (huge) MyFunc::AdviseHugePages(larger.data(), larger.capacity() * sizeof(T));
-    MyFunc::ProvidePages(larger.data(), (huge ? a.size() : larger.capacity()) * sizeof(T));
+    MyFunc::ProvidePages(larger.data(), larger.capacity() * sizeof(T));
     larger.insert(larger.end(), std::make_move_iterator(a.begin()),
                   std::make_move_iterator(a.end()));
     a.swap(larger);

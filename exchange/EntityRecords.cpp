@@ -262,7 +262,10 @@ void R::SolidG(TJGdata& d, const Tokens& t) {
 
 void R::LineOrDimensionLine(TJGdata& d, const Tokens& t) {
   // Four numbers without a key: the first number stands where a key would.
-  const double x1 = F(t[0]), y1 = F(t[1]), x2 = F(t[2]), y2 = F(t[3]);
+  StoreLineRecord(d, F(t[0]), F(t[1]), F(t[2]), F(t[3]));
+}
+
+void R::StoreLineRecord(TJGdata& d, double x1, double y1, double x2, double y2) {
   if (d.w_DimFl) {
     // Inside a dimension group the line is the dimension line that the next "cs" record takes.
     d.EntSunLine.att = d.CurAttr();

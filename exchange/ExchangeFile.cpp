@@ -1,10 +1,13 @@
 // The exchange object's life cycle, its output buffer and the frame of the exchange file: how the
 // file is read into the object and how the output buffer is written back.
 #include <algorithm>
+#include <new>
 #include <utility>
 
+#include "HugePages.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "ReaderRows.h"
 #include "TextFile.h"
 
 namespace JwwGaibu {
@@ -158,15 +161,55 @@ TJwwEntAttr TJGdata::CurAttr() const {
   return TJwwEntAttr{w_IPNo, w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid, w_Attr};
 }
 
+namespace {
+
+// Sets the capacity of an array of the entity store ahead for count + more elements, rounded up
+// to the growth step, and for a large array to whole huge pages, which it asks to be backed by
+// (HugePages.h). Only the capacity: the length still follows the growth rule. Failing to get the
+// room changes nothing; the array then grows as usual.
+template <typename T>
+void ReserveAhead(std::vector<T>& a, int32_t count, std::size_t more) {
+  const std::size_t have = count > 0 ? static_cast<std::size_t>(count) : 0;
+  if (more > a.max_size() / 2 - have - 1000) return;
+  const std::size_t need = (have + more + 999) / 1000 * 1000;
+  if (need <= a.capacity()) return;
+  const bool large = need * sizeof(T) >= MyFunc::kHugePageSize;
+  try {
+    a.reserve(large ? MyFunc::HugePageBlockSize(need * sizeof(T)) / sizeof(T) : need);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  if (large) MyFunc::AdviseHugePages(a.data(), a.capacity() * sizeof(T));
+}
+
+}  // namespace
+
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
+  // Hands every line to ParseLine. No line adds more than one entity, so once the number of
+  // lines is known, the order list and the line array (by far the largest kind in a host's
+  // file) get room for all of them at once, instead of being copied to ever larger places
+  // while the file is read.
+  class Sink final : public MyFunc::TextLineSink {
+   public:
+    explicit Sink(TJGdata& d) : d_(d) {}
+    void Begin(std::size_t lineCount) override {
+      ReserveAhead(d_.EntNo, d_.EntN, lineCount);
+      ReserveAhead(d_.EntLine, d_.EntLineN, lineCount);
+    }
+    bool AsciiLine(std::string_view line) override { return TJGdataReader::NumericLine(d_, line); }
+    void Line(std::u16string_view line) override { d_.ParseLine(line); }
+
+   private:
+    TJGdata& d_;
+  };
+
   MojiCode = false;
   if (!MyFunc::FileThere(fn)) return false;
   MyFunc::TextEncoding encoding = MyFunc::TextEncoding::Ansi;
   // The text layer reads the whole file before it hands over the first line, so a file that
   // cannot be read changes nothing.
-  if (!MyFunc::ReadTextFileLines(fn, encoding,
-                                 [this](std::u16string_view line) { ParseLine(line); }))
-    return false;
+  Sink sink(*this);
+  if (!MyFunc::ReadTextFileLines(fn, encoding, sink)) return false;
   MojiCode = encoding == MyFunc::TextEncoding::Utf8;
   return true;
 }

@@ -7,6 +7,7 @@
 // that the longer key comes first ("lgn" before "lg", "cn$" before "cn").
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -84,57 +85,139 @@ const DispatchRow kRows[] = {
 constexpr int32_t kRowCount = static_cast<int32_t>(sizeof kRows / sizeof kRows[0]);
 
 bool KeyPasses(const DispatchRow& row, std::u16string_view key) {
-  switch (row.keyTest) {
-    case KT::Is:
-      return key == row.keys[0];
-    case KT::BeginsWith:
-      return key.substr(0, row.keys[0].size()) == row.keys[0];
-    case KT::Contains:
-      return key.find(row.keys[0]) != std::u16string_view::npos;
-    case KT::IsOneOf:
-      for (std::u16string_view k : row.keys)
-        if (!k.empty() && key == k) return true;
-      return false;
-    case KT::Any:
-      return true;
+  // Tested in the order of how often the rows are met.
+  if (row.keyTest == KT::Any) return true;
+  if (row.keyTest == KT::Is) return key == row.keys[0];
+  if (row.keyTest == KT::BeginsWith) return key.substr(0, row.keys[0].size()) == row.keys[0];
+  if (row.keyTest == KT::IsOneOf) {
+    for (std::u16string_view k : row.keys)
+      if (!k.empty() && key == k) return true;
+    return false;
   }
-  return false;
+  return key.find(row.keys[0]) != std::u16string_view::npos;  // KT::Contains
 }
 
-bool CountPasses(const DispatchRow& row, int32_t c) {
-  switch (row.countTest) {
-    case CT::Any:
-      return true;
-    case CT::Equal:
-      return c == row.count;
-    case CT::AtLeast:
-      return c >= row.count;
+// The first four units of a key, one per 16-bit lane, the first in the lowest; zeros after the
+// key's end. Without branches that depend on the key's length.
+uint64_t FirstFour(std::u16string_view key) {
+  const std::size_t n = key.size();
+  if (n == 0) return 0;
+  uint64_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const uint64_t unit = key[std::min(i, n - 1)];
+    v |= (i < n ? unit : 0) << (16 * i);
   }
-  return false;
+  return v;
+}
+
+// The token counts that pass a row's count test, as a range.
+struct CountRange {
+  int32_t least;
+  int32_t most;
+};
+
+CountRange CountsOf(const DispatchRow& row) {
+  switch (row.countTest) {
+    case CT::Equal:
+      return {row.count, row.count};
+    case CT::AtLeast:
+      return {row.count, INT32_MAX};
+    case CT::Any:
+      break;
+  }
+  return {INT32_MIN, INT32_MAX};
 }
 
 // Most keys can pass only a few rows' key tests: the rows worth testing for each first unit of a
-// key, in table order. This keeps the common line record (a number as its key) down to two tests
-// without changing which row wins.
-struct RowIndex {
-  static constexpr int kOther = 128;
-  std::array<std::vector<int32_t>, kOther + 1> byFirstUnit;
-  RowIndex() {
+// key, in table order, each with the counts that pass its count test. Keys of the tokenizer's
+// plain lines hold no double quote and no equals sign, so rows whose key text holds one ("file=")
+// are left out for them. This keeps the common line record (a number as its key) down to the one
+// row that takes it, without changing which row wins.
+//
+// Key texts of up to four units (all but "file=") are compared as one word each: the key's first
+// four units packed into 16-bit lanes (FirstFour), masked to the text's length for "begins with".
+// A row that is one of several keys gives one candidate per key. Comparing unit by unit would
+// mispredict a branch at a different unit for every other key.
+class RowIndex {
+ public:
+  struct Candidate {
+    const DispatchRow* row;
+    CountRange counts;
+    KeyTest test;        // the row's, Is for each key of IsOneOf
+    bool packed;         // text and mask below stand for the key text
+    std::size_t length;  // of the key text
+    uint64_t text;
+    uint64_t mask;
+  };
+
+  // Out of line: built once, it should not weigh on every look-up's registers.
+  [[gnu::noinline]] RowIndex() {
+    for (int plain = 0; plain <= 1; ++plain) {
+      for (int first = 0; first <= kOther; ++first) {
+        std::vector<Candidate>& rows =
+            rows_[static_cast<std::size_t>(plain)][static_cast<std::size_t>(first)];
+        for (int32_t r = 0; r < kRowCount; ++r)
+          if (Possible(kRows[r], first, plain != 0)) AddCandidates(rows, kRows[r], first);
+      }
+    }
+    // No row before the line row can take four plain tokens with such a key when the first
+    // candidate whose count test four tokens pass is the line row itself.
     for (int first = 0; first <= kOther; ++first) {
-      for (int32_t r = 0; r < kRowCount; ++r) {
-        const DispatchRow& row = kRows[r];
-        bool possible = row.keyTest == KT::Any || row.keyTest == KT::Contains;
-        for (std::u16string_view k : row.keys)
-          if (!k.empty() && (k[0] == first || (first == kOther && k[0] >= kOther))) possible = true;
-        if (possible) byFirstUnit[first].push_back(r);
+      for (const Candidate& c : rows_[1][static_cast<std::size_t>(first)]) {
+        if (4 < c.counts.least || 4 > c.counts.most) continue;
+        fourAreALine_[static_cast<std::size_t>(first)] = c.row->run == &R::LineOrDimensionLine;
+        break;
       }
     }
   }
-  const std::vector<int32_t>& For(std::u16string_view key) const {
+  const std::vector<Candidate>& For(const Tokens& t) const {
+    const std::u16string_view key = t.key();
     const char16_t c = key.empty() ? 0 : key[0];
-    return byFirstUnit[c < kOther ? c : kOther];
+    return rows_[t.plain ? 1 : 0][c < kOther ? c : kOther];
   }
+  bool FourPlainTokensAreALine(char16_t first) const {
+    return fourAreALine_[first < kOther ? first : kOther];
+  }
+
+ private:
+  static constexpr int kOther = 128;  // every first unit from U+0080 on
+
+  static void AddCandidates(std::vector<Candidate>& rows, const DispatchRow& row, int first) {
+    const Candidate whole{&row, CountsOf(row), row.keyTest, false, 0, 0, 0};
+    if (row.keyTest == KT::Any || row.keyTest == KT::Contains) {
+      rows.push_back(whole);
+      return;
+    }
+    for (std::u16string_view k : row.keys) {
+      // Only the keys that such a first unit can begin.
+      if (k.empty() || !(k[0] == first || (first == kOther && k[0] >= kOther))) continue;
+      if (k.size() > 4) {
+        rows.push_back(whole);
+        return;
+      }
+      const uint64_t mask = k.size() == 4 ? ~uint64_t{0} : (uint64_t{1} << (16 * k.size())) - 1;
+      const KeyTest test = row.keyTest == KT::IsOneOf ? KT::Is : row.keyTest;
+      rows.push_back({&row, CountsOf(row), test, true, k.size(), FirstFour(k), mask});
+    }
+  }
+
+  static bool Possible(const DispatchRow& row, int first, bool plain) {
+    for (std::u16string_view k : row.keys)
+      if (plain && k.find_first_of(u"\"=") != std::u16string_view::npos) return false;
+    if (row.keyTest == KT::Any || row.keyTest == KT::Contains) return true;
+    for (std::u16string_view k : row.keys)
+      if (!k.empty() && (k[0] == first || (first == kOther && k[0] >= kOther))) return true;
+    return false;
+  }
+
+  std::array<std::array<std::vector<Candidate>, kOther + 1>, 2> rows_;
+  std::array<bool, kOther + 1> fourAreALine_{};
 };
+
+const RowIndex& TheRowIndex() {
+  static const RowIndex index;
+  return index;
+}
 
 double F(std::u16string_view s) {
   return MyFunc::ToFloat(s);
@@ -168,15 +251,34 @@ void SetIfInRange(std::vector<T>& a, int32_t index, T value) {
 }  // namespace
 
 void TJGdata::ParseRecord(const std::u16string_view* tokens, int32_t count) {
-  static const RowIndex index;
-  const Tokens t{tokens, count};
-  for (int32_t r : index.For(t.key())) {
-    const DispatchRow& row = kRows[r];
-    if (KeyPasses(row, t.key()) && CountPasses(row, count)) {
-      row.run(*this, t);
+  R::Dispatch(*this, Tokens{tokens, count});
+}
+
+void R::Dispatch(TJGdata& d, const Tokens& t) {
+  const RowIndex& index = TheRowIndex();
+  const std::u16string_view key = t.key();
+  const uint64_t four = FirstFour(key);
+  // The count test first: it is the cheaper one, and both must hold.
+  for (const RowIndex::Candidate& c : index.For(t)) {
+    if (t.c < c.counts.least || t.c > c.counts.most) continue;
+    bool passes;
+    if (c.test == KT::Any) {
+      passes = true;
+    } else if (c.packed) {
+      const bool length = c.test == KT::Is ? key.size() == c.length : key.size() >= c.length;
+      passes = length & ((four & c.mask) == c.text);
+    } else {
+      passes = KeyPasses(*c.row, key);
+    }
+    if (passes) {
+      c.row->run(d, t);
       return;
     }
   }
+}
+
+bool R::FourPlainTokensAreALine(char16_t first) {
+  return TheRowIndex().FourPlainTokensAreALine(first);
 }
 
 // ---- Header records ----------------------------------------------------------------------------

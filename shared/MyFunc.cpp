@@ -4,6 +4,7 @@
 // the exchange file and in the settings file is written and read here, so the host and our own next
 // run always agree on the text.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,11 @@
 #include <string>
 
 #include "MyFunc.h"
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define TOVRIN_SSE2 1
+#endif
 
 namespace MyFunc {
 
@@ -180,45 +186,195 @@ void AppendIntText(std::u16string& out, int32_t i) {
   AppendAscii(out, buf, r.ptr);
 }
 
-double ToFloat(std::u16string_view s) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n && s[i] == kBlank) ++i;
-  bool negative = false;
-  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-    negative = s[i] == u'-';
-    ++i;
+namespace {
+
+constexpr uint64_t kPow10Int[] = {1,
+                                  10,
+                                  100,
+                                  1000,
+                                  10000,
+                                  100000,
+                                  1000000,
+                                  10000000,
+                                  100000000,
+                                  1000000000,
+                                  10000000000,
+                                  100000000000,
+                                  1000000000000,
+                                  10000000000000,
+                                  100000000000000,
+                                  1000000000000000};
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A unit of a text as a number: UTF-16 code units as they are, bytes without a sign.
+unsigned UnitValue(char16_t c) {
+  return c;
+}
+unsigned UnitValue(char c) {
+  return static_cast<unsigned char>(c);
+}
+
+#ifdef TOVRIN_SSE2
+
+// Eight units from p on as the low eight bytes of a vector (the high eight are zero). A UTF-16
+// unit beyond U+00FF becomes 00 (from U+8000 on) or FF, neither of them a digit or a point.
+__m128i EightUnits(const char16_t* p) {
+  return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                          _mm_setzero_si128());
+}
+__m128i EightUnits(const char* p) {
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// The decimal value of eight digit values 0 ... 9, one per byte, the first in the lowest byte:
+// pairs, then quadruples, then the whole, with three multiplications instead of eight.
+uint64_t EightDigits(uint64_t t) {
+  t = t * 10 + (t >> 8);  // byte i: 10 d(i) + d(i + 1), used for even i
+  constexpr uint64_t kPairs = 0x000000FF000000FFu;
+  constexpr uint64_t kMul1 = 100 + (uint64_t{1000000} << 32);
+  constexpr uint64_t kMul2 = 1 + (uint64_t{10000} << 32);
+  return (((t & kPairs) * kMul1) + (((t >> 16) & kPairs) * kMul2)) >> 32;
+}
+
+// The usual coordinate in one piece: n units (9 ... 16) of digits with at most one point, within
+// the first eight units, so at most 15 digits after it. Both halves are read at once (the first
+// eight units and the last eight, which overlap when n < 16) as bytes; the point counts as the
+// digit 0 in x, the value of all n units, and the digits before it make the whole part w. With f
+// digits after the point, x = w * 10^(f + 1) + fraction, and the mantissa without the point is
+// w * 10^f + fraction = x - 9 * w * 10^f. With a point the mantissa has at most 15 digits, below
+// 2^53, and so it and 10^f are exact doubles: one division gives the correctly rounded value.
+// Without one, the conversion of the integer alone rounds correctly. False, reading nothing
+// more, for any other text.
+template <typename Char>
+bool ShortDecimal(const Char* p, std::size_t n, double& value) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes = _mm_unpacklo_epi64(EightUnits(p), EightUnits(p + n - 8));
+  const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const auto digits = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(values, _mm_set1_epi8(9)), zero)));
+  const __m128i isPoint = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
+  const auto points = static_cast<unsigned>(_mm_movemask_epi8(isPoint));
+  if ((digits | points) != 0xFFFFu) return false;
+  std::size_t point = n;  // none
+  if (points != 0) {
+    const unsigned inFirst = points & 0xFFu;
+    if (inFirst == 0 || (inFirst & (inFirst - 1)) != 0) return false;
+    point = static_cast<std::size_t>(std::countr_zero(inFirst));
+    // The last eight units may show the same point once more, but no other.
+    const unsigned again = point + 8 >= n ? 1u << (point + 8 - n) : 0u;
+    if ((points >> 8) != again) return false;
   }
-  if (i >= n) return 0.0;
+  uint64_t low, high;
+  const __m128i withZero = _mm_andnot_si128(isPoint, values);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&low), withZero);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&high), _mm_unpackhi_epi64(withZero, withZero));
+  // Units 8 ... n - 1 are the top n - 8 bytes of the last eight.
+  // Written without branches where the lengths vary from number to number, since a mispredicted
+  // branch costs more than the few instructions saved.
+  const std::size_t rest = n - 8;
+  const uint64_t tail = high & (~uint64_t{0} << (8 * (8 - rest)));
+  const uint64_t x = EightDigits(low) * kPow10Int[rest] + EightDigits(tail);
+  uint64_t mant = x;
+  std::size_t fraction = 0;
+  if (point < n) {
+    fraction = n - 1 - point;
+    // The digits before the point; two shifts, so that none of them reaches 64 for point 0.
+    const uint64_t whole = EightDigits(low << (8 * (8 - point) - 1) << 1);
+    mant = x - 9 * whole * kPow10Int[fraction];
+  }
+  value = static_cast<double>(mant) / kPow10[fraction];
+  return true;
+}
+
+// Reads the ASCII digits from q on into mant (mant * 10 + digit for each; it wraps past 19
+// digits, which the caller rejects) and answers where they stop. Eight units are tested and added
+// at a time: as bytes, the digits found by comparison, their value by multiplication. Nothing
+// outside [first, end) is read: a rest of fewer than eight units is read as the eight units that
+// end the text, shifted into place, and a text shorter than eight units unit by unit.
+template <typename Char>
+const Char* ReadDigits(const Char* first, const Char* q, const Char* end, uint64_t& mant) {
+  const __m128i zero = _mm_setzero_si128();
+  for (;;) {
+    const std::ptrdiff_t rest = end - q;
+    __m128i bytes;
+    if (rest >= 8) {
+      bytes = EightUnits(q);
+    } else if (rest > 0 && end - first >= 8) {
+      bytes =
+          _mm_srl_epi64(EightUnits(end - 8), _mm_cvtsi32_si128(static_cast<int>(8 * (8 - rest))));
+    } else {
+      break;
+    }
+    const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_subs_epu8(values, _mm_set1_epi8(9)), zero);
+    // Bytes 8 ... 15 are zero, so no digits: k is at most 8.
+    const int k = std::countr_zero(static_cast<unsigned>(~_mm_movemask_epi8(digit)));
+    if (k == 0) return q;
+    uint64_t t;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&t), values);
+    // The k digits moved to the top bytes, zeros before them.
+    mant = mant * kPow10Int[k] + EightDigits(t << (8 * (8 - k)));
+    q += k;
+    if (k < 8) return q;
+  }
+  for (unsigned d; q < end && (d = UnitValue(*q) - '0') <= 9; ++q) mant = mant * 10 + d;
+  return q;
+}
+
+#else
+
+template <typename Char>
+const Char* ReadDigits(const Char*, const Char* q, const Char* end, uint64_t& mant) {
+  for (unsigned d; q < end && (d = UnitValue(*q) - '0') <= 9; ++q) mant = mant * 10 + d;
+  return q;
+}
+
+#endif
+
+template <typename Char>
+bool Is(Char c, char ascii) {
+  return UnitValue(c) == static_cast<unsigned>(ascii);
+}
+
+// ToFloat from the first unit after the sign on (p < end), for every text but the usual
+// coordinate; first is where the text begins. Kept out of line, so that the path of the usual
+// coordinate does not pay for this one's registers and buffer.
+template <typename Char>
+[[gnu::noinline]] double ToFloatOfRest(const Char* const first, const Char* const p,
+                                       const Char* const end, bool negative) {
+  auto is = [](Char c, char ascii) { return Is(c, ascii); };
+  auto isDigit = [](Char c) { return UnitValue(c) - '0' <= 9; };
 
   // Fast path for the usual coordinate: digits, an optional fraction, no exponent, at most 19
   // digits in all. A mantissa up to 2^53 and a power of ten up to 10^22 are both exact doubles,
   // so one division gives the correctly rounded value. Anything else takes from_chars below.
   {
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    uint64_t mant = 0;  // wraps harmlessly past 19 digits; such texts leave the fast path
-    std::size_t j = i;
-    for (unsigned d; j < n && (d = static_cast<unsigned>(s[j]) - u'0') <= 9; ++j)
-      mant = mant * 10 + d;
-    std::size_t digits = j - i;
+    uint64_t mant = 0;
+    std::size_t digits = 0;
     std::size_t fraction = 0;
-    if (j < n && s[j] == u'.') {
-      const std::size_t f = ++j;
-      for (unsigned d; j < n && (d = static_cast<unsigned>(s[j]) - u'0') <= 9; ++j)
-        mant = mant * 10 + d;
-      fraction = j - f;
-      digits += fraction;
+    const Char* q = p;
+    // The whole digits, then after a point the fraction digits (one call site, so that the
+    // digit reader is inlined here with mant in a register).
+    for (bool inFraction = false;; inFraction = true) {
+      const Char* const from = q;
+      q = ReadDigits(first, from, end, mant);
+      digits += static_cast<std::size_t>(q - from);
+      if (inFraction) {
+        fraction = static_cast<std::size_t>(q - from);
+        break;
+      }
+      if (q == end || !is(*q, '.')) break;
+      ++q;
     }
-    if (j == n && digits > 0 && digits <= 19 && fraction <= 22 && mant <= (uint64_t{1} << 53)) {
+    if (q == end && digits > 0 && digits <= 19 && fraction <= 22 && mant <= (uint64_t{1} << 53)) {
       const double v = static_cast<double>(mant) / kPow10[fraction];
       return negative ? -v : v;
     }
   }
 
   // Check the grammar while copying the text into a narrow buffer for from_chars.
-  const std::size_t len = n - i;
+  const auto len = static_cast<std::size_t>(end - p);
   char small[64];
   std::string large;
   char* buf = small;
@@ -228,30 +384,30 @@ double ToFloat(std::u16string_view s) {
   }
   std::size_t k = 0;
   bool mantissaDigits = false;
-  std::size_t j = i;
-  for (; j < n && IsDigit(s[j]); ++j) {
-    buf[k++] = static_cast<char>(s[j]);
+  const Char* j = p;
+  for (; j < end && isDigit(*j); ++j) {
+    buf[k++] = static_cast<char>(*j);
     mantissaDigits = true;
   }
-  if (j < n && s[j] == u'.') {
+  if (j < end && is(*j, '.')) {
     buf[k++] = '.';
-    for (++j; j < n && IsDigit(s[j]); ++j) {
-      buf[k++] = static_cast<char>(s[j]);
+    for (++j; j < end && isDigit(*j); ++j) {
+      buf[k++] = static_cast<char>(*j);
       mantissaDigits = true;
     }
   }
-  if (j < n && (s[j] == u'e' || s[j] == u'E')) {
+  if (j < end && (is(*j, 'e') || is(*j, 'E'))) {
     buf[k++] = 'e';
     ++j;
-    if (j < n && (s[j] == u'+' || s[j] == u'-')) buf[k++] = static_cast<char>(s[j++]);
+    if (j < end && (is(*j, '+') || is(*j, '-'))) buf[k++] = static_cast<char>(*j++);
     bool expDigits = false;
-    for (; j < n && IsDigit(s[j]); ++j) {
-      buf[k++] = static_cast<char>(s[j]);
+    for (; j < end && isDigit(*j); ++j) {
+      buf[k++] = static_cast<char>(*j);
       expDigits = true;
     }
     if (!expDigits) return 0.0;
   }
-  if (j != n) return 0.0;
+  if (j != end) return 0.0;
   // A valid text without mantissa digits ("." or ".e5") has the value 0.
   if (!mantissaDigits) return 0.0;
 
@@ -259,6 +415,37 @@ double ToFloat(std::u16string_view s) {
   const auto r = std::from_chars(buf, buf + k, v, std::chars_format::general);
   if (r.ec != std::errc() || r.ptr != buf + k) return 0.0;  // beyond the range of double
   return negative ? -v : v;
+}
+
+// ToFloat for texts of UTF-16 units and of bytes alike: blanks and the sign here, and the usual
+// coordinate, so that this part stays small; every other text in ToFloatOfRest.
+template <typename Char>
+double ToFloatOf(const Char* const first, const Char* const end) {
+  const Char* p = first;
+  while (p < end && Is(*p, ' ')) ++p;
+  if (p == end) return 0.0;
+  // Half of all coordinates are negative: the sign is taken without a branch.
+  const bool negative = Is(*p, '-');
+  p += negative || Is(*p, '+');
+  if (p == end) return 0.0;
+#ifdef TOVRIN_SSE2
+  if (const auto n = static_cast<std::size_t>(end - p); n > 8 && n <= 16) {
+    double v;
+    if (ShortDecimal(p, n, v))
+      return std::bit_cast<double>(std::bit_cast<uint64_t>(v) ^ (uint64_t{negative} << 63));
+  }
+#endif
+  return ToFloatOfRest(first, p, end, negative);
+}
+
+}  // namespace
+
+double ToFloat(std::u16string_view s) {
+  return ToFloatOf(s.data(), s.data() + s.size());
+}
+
+double ToFloat(std::string_view s) {
+  return ToFloatOf(s.data(), s.data() + s.size());
 }
 
 std::u16string FloatToText(double x) {

@@ -26,6 +26,9 @@ std::u16string IntToText(int32_t i);
 // optional "." and fraction, an optional exponent. "." is the only decimal separator. 0 for any
 // invalid text and for a value beyond the range of double.
 double ToFloat(std::u16string_view s);
+// The same for a text of bytes, each one unit (a byte from 0x80 on is no digit, sign or point):
+// for ASCII texts such as the lines of an exchange file before they are widened.
+double ToFloat(std::string_view s);
 
 // The general format with 15 significant digits: 18 correctly rounded digits, cut to 15 (rounding
 // up when the 16th is 5 or more), trailing zeros dropped; fixed notation for decimal exponents

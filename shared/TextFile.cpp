@@ -25,10 +25,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define TOVRIN_SSE2 1
+#endif
 
 #include "MyFunc.h"
 #include "TextFile.h"
@@ -40,9 +46,6 @@ namespace {
 
 std::atomic<FileFaultHook> g_faultHook{nullptr};
 
-// The consumed start of the file buffer is given back to the system in steps of this size, so
-// that a long file costs little more than its unread part while the caller builds from it.
-constexpr std::size_t kReleaseStep = std::size_t{1} << 20;
 // Bytes collected before they are handed to the system when writing.
 constexpr std::size_t kWriteChunk = std::size_t{64} << 10;
 
@@ -171,8 +174,97 @@ void SetFileFaultHookForTesting(FileFaultHook hook) {
   g_faultHook.store(hook);
 }
 
+namespace {
+
+// The number of lines that a byte encoding's text p[0, n) splits into: one per LF and per CR
+// that no LF follows, and one more when the text after the last break is not empty. Sixteen
+// bytes at a time where the processor allows, counted in byte lanes that are summed up before
+// they can overflow.
+std::size_t CountByteLines(const unsigned char* p, std::size_t n) {
+  if (n == 0) return 0;
+  std::size_t breaks = 0;
+  std::size_t i = 0;
+#ifdef TOVRIN_SSE2
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  while (n - i > 16) {
+    // Each block also looks at the byte after it, for a CR LF across the boundary.
+    const std::size_t blocks = std::min<std::size_t>((n - i - 1) / 16, 255);
+    __m128i lanes = _mm_setzero_si128();
+    for (std::size_t k = 0; k < blocks; ++k, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+      const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr));
+      lanes = _mm_sub_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(v, lf), loneCr));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    breaks += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+              static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+  }
+#endif
+  for (; i < n; ++i) breaks += p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'));
+  return breaks + (IsBreak(p[n - 1]) ? 0 : 1);
+}
+
+// The end of the line of a byte encoding that starts at b[pos] (the offset of its break, or size),
+// and whether the line is all ASCII. Exchange files are mostly ASCII digits and blanks, so both are
+// looked for together, sixteen bytes at a time where the processor allows.
+std::size_t ByteLineEnd(const unsigned char* b, std::size_t pos, std::size_t size, bool& ascii) {
+  ascii = true;
+  std::size_t i = pos;
+#ifdef TOVRIN_SSE2
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  while (size - i >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    // Bits of the bytes that end the ASCII run: a break, or a byte with its high bit set.
+    const auto stop = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(v, _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)))));
+    if (stop == 0) {
+      i += 16;
+      continue;
+    }
+    i += static_cast<std::size_t>(std::countr_zero(stop));
+    if (IsBreak(b[i])) return i;
+    ascii = false;
+    break;
+  }
+#endif
+  const auto e = static_cast<std::size_t>(FindBreak(b + i, b + size) - b);
+  for (; ascii && i < e; ++i) ascii = b[i] < 0x80;
+  return e;
+}
+
+// Decodes the bytes [p, end) of a line in a byte encoding, appending to out.
+void DecodeByteLine(const unsigned char* p, const unsigned char* end, bool utf8, AnsiCodec& codec,
+                    U16Out& out) {
+  if (utf8) {
+    detail::AppendUtf8AsUtf16({reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)},
+                              out);
+  } else {
+    AppendAnsiAsUtf16(p, end, codec, out);
+  }
+}
+
+class FunctionSink final : public TextLineSink {
+ public:
+  explicit FunctionSink(const std::function<void(std::u16string_view line)>& onLine)
+      : onLine_(onLine) {}
+  void Line(std::u16string_view line) override { onLine_(line); }
+
+ private:
+  const std::function<void(std::u16string_view line)>& onLine_;
+};
+
+}  // namespace
+
 bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding,
                        const std::function<void(std::u16string_view line)>& onLine) {
+  FunctionSink sink(onLine);
+  return ReadTextFileLines(path, encoding, sink);
+}
+
+bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding, TextLineSink& sink) {
   encoding = TextEncoding::Ansi;
   detail::FileBytes file;
   if (!file.Read(path)) return false;
@@ -200,33 +292,57 @@ bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding,
     if (!wide) return b[i];
     return static_cast<unsigned>(bigEndian ? (b[i] << 8 | b[i + 1]) : (b[i] | b[i + 1] << 8));
   };
+  // The end of the UTF-16 line that starts at byte offset i: its break, or the end of the file
+  // (an odd last byte included).
+  auto wideLineEnd = [&](std::size_t i) {
+    while (i + 2 <= size && !IsBreak(at(i))) i += 2;
+    return i + 2 > size ? size : i;
+  };
+
+  if (wide) {
+    std::size_t lines = 0;
+    for (std::size_t i = pos; i < size; ++lines) {
+      const std::size_t e = wideLineEnd(i);
+      if (e == size) {
+        ++lines;
+        break;
+      }
+      i = e + 2;
+      if (at(e) == '\r' && i + 2 <= size && at(i) == '\n') i += 2;
+    }
+    sink.Begin(lines);
+  } else {
+    sink.Begin(CountByteLines(b + pos, size - pos));
+  }
 
   AnsiCodec codec;
   U16Out line;  // reused for every line: decoded one line at a time, never the whole file
   std::size_t releasedUpTo = 0;
   while (pos < size) {
-    std::size_t e = pos;
-    if (!wide) {
-      e = static_cast<std::size_t>(FindBreak(b + pos, b + size) - b);
-    } else {
-      while (e + 2 <= size && !IsBreak(at(e))) e += 2;
-      if (e + 2 > size) e = size;  // the end of the file, an odd last byte included
-    }
-
-    line.n = 0;
+    std::size_t e;
+    bool ascii = false;
     if (wide) {
-      AppendUtf16Bytes(b + pos, e - pos, bigEndian, line);
-    } else if (encoding == TextEncoding::Utf8) {
-      detail::AppendUtf8AsUtf16({reinterpret_cast<const char*>(b + pos), e - pos}, line);
+      e = wideLineEnd(pos);
     } else {
-      AppendAnsiAsUtf16(b + pos, b + e, codec, line);
+      e = ByteLineEnd(b, pos, size, ascii);
     }
-    onLine(line.View());
+    // An ASCII line is offered as its bytes first; a sink that takes it spares the widening.
+    if (!ascii || !sink.AsciiLine({reinterpret_cast<const char*>(b + pos), e - pos})) {
+      line.n = 0;
+      if (wide) {
+        AppendUtf16Bytes(b + pos, e - pos, bigEndian, line);
+      } else {
+        DecodeByteLine(b + pos, b + e, encoding == TextEncoding::Utf8, codec, line);
+      }
+      sink.Line(line.View());
+    }
 
     if (e == size) break;
     pos = e + unit;
     if (at(e) == '\r' && pos + unit <= size && at(pos) == '\n') pos += unit;
-    if (pos - releasedUpTo >= kReleaseStep) {
+    // The consumed start of the buffer goes back to the system as reading goes on, so that a
+    // long file costs little more than its unread part while the caller builds from it.
+    if (pos - releasedUpTo >= file.Granule()) {
       file.Release(pos);
       releasedUpTo = pos;
     }

@@ -24,6 +24,29 @@ enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding,
                        const std::function<void(std::u16string_view line)>& onLine);
 
+// Receives the lines of a file from ReadTextFileLines below, and beforehand how many there are,
+// so that what is built from them can be sized once instead of growing line by line.
+class TextLineSink {
+ public:
+  virtual ~TextLineSink() = default;
+  // Called once, after the whole file has been read and before the first line: the number of
+  // lines that follow (Line is called exactly that often).
+  virtual void Begin(std::size_t lineCount) { (void)lineCount; }
+  // Offered first, for a line of a UTF-8 or ANSI file that is all ASCII, so that its bytes are its
+  // text (one unit each): true when the sink has taken the line, which then does not come to
+  // Line. Exchange files are mostly such lines, and a sink that reads them as bytes spares their
+  // widening. The view is valid only during the call.
+  virtual bool AsciiLine(std::string_view line) {
+    (void)line;
+    return false;
+  }
+  // Every line in file order, as for onLine above; the view is valid only during the call.
+  virtual void Line(std::u16string_view line) = 0;
+};
+
+// The same as the function above, handing the lines to sink.
+bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding, TextLineSink& sink);
+
 // The same, collecting the lines (lines is emptied first).
 bool ReadTextFile(std::u16string_view path, TextEncoding& encoding,
                   std::vector<std::u16string>& lines);

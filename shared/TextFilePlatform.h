@@ -11,6 +11,10 @@
 
 #include "TextFile.h"
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#endif
+
 namespace MyFunc::detail {
 
 // A growing UTF-16 output that is never cleared, only rewound: a buffer reused for every line of
@@ -39,10 +43,19 @@ struct ByteOut {
 };
 
 // Widens the leading ASCII bytes of p[0, n) into d and answers how many there were: the fast path
-// of every byte encoding, since exchange files are mostly ASCII digits and blanks. Eight bytes at a
-// time while none has its high bit set.
+// of every byte encoding, since exchange files are mostly ASCII digits and blanks. Sixteen bytes at
+// a time where the processor allows, then eight, while none has its high bit set.
 inline std::size_t WidenAscii(const unsigned char* p, std::size_t n, char16_t* d) {
   std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+  for (; n - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(v) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8),
+                     _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+  }
+#endif
   for (; n - i >= 8; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
@@ -94,15 +107,22 @@ class FileBytes {
   bool Read(std::u16string_view path);
   const unsigned char* Data() const { return data_; }
   std::size_t Size() const { return size_; }
-  // Returns the whole pages before offset to the system. Those bytes must not be touched again:
-  // they are unmapped (decommitted), so a stray access faults instead of reading garbage.
+  // Returns the memory before offset to the system, in whole steps of Granule() bytes. Those
+  // bytes must not be touched again: they are unmapped (decommitted), so a stray access faults
+  // instead of reading garbage.
   void Release(std::size_t offset);
+  // The step in which Release gives memory back: a huge page for a large file where the system
+  // has them, 1 MiB otherwise (a step per page would cost a system call per page).
+  std::size_t Granule() const { return granule_; }
 
  private:
   unsigned char* data_ = nullptr;
   std::size_t size_ = 0;      // bytes read
   std::size_t mapped_ = 0;    // bytes of address space allocated
   std::size_t released_ = 0;  // bytes at the start already given back
+  std::size_t granule_ = std::size_t{1} << 20;
+
+  bool Allocate(std::size_t want);  // the buffer for want bytes (where the platform needs a step)
 };
 
 // The ANSI code page: the system's on Windows, the iconv encoding named at build time elsewhere.

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "HugePages.h"
 #include "MyFunc.h"
 #include "TextFilePlatform.h"
 
@@ -72,6 +73,9 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// Files from this size on get a buffer of huge pages; below it, a huge page would be mostly empty.
+constexpr std::size_t kHugeFileMin = std::size_t{4} << 20;
+
 constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
 iconv_t OpenOnce(void*& slot, bool& tried, const char* to, const char* from) {
@@ -105,40 +109,60 @@ bool FileBytes::Read(std::u16string_view path) {
       static_cast<std::uintmax_t>(st.st_size) < SIZE_MAX / 4) {
     const auto want = static_cast<std::size_t>(st.st_size);
     ok = true;
-    if (want > 0) {
-      // Anonymous pages rather than a mapping of the file: a read error shows here, as a failed
-      // read, and not later as a fault; and the pages can be unmapped as they are consumed.
-      // MAP_POPULATE (Linux) provides all pages at once instead of one fault per page as read()
-      // fills them, which costs more than the copy itself on a virtual machine.
-      void* m = ::mmap(nullptr, want, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-      if (m == MAP_FAILED) {
-        ok = false;
-      } else {
-        data_ = static_cast<unsigned char*>(m);
-        mapped_ = want;
-        // A file that shrinks meanwhile is taken as far as it goes; one that grows, as far as it
-        // was when opened.
-        while (size_ < want) {
-          const ssize_t r = ::read(fd, data_ + size_, want - size_);
-          if (r < 0 && errno == EINTR) continue;
-          if (r < 0) {
-            ok = false;
-            break;
-          }
-          if (r == 0) break;
-          size_ += static_cast<std::size_t>(r);
-        }
-      }
+    if (want > 0 && !Allocate(want)) ok = false;
+    // A file that shrinks meanwhile is taken as far as it goes; one that grows, as far as it was
+    // when opened.
+    while (ok && size_ < want) {
+      const ssize_t r = ::read(fd, data_ + size_, want - size_);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) ok = false;
+      if (r <= 0) break;
+      size_ += static_cast<std::size_t>(r);
     }
   }
   ::close(fd);
   return ok;
 }
 
+// Anonymous pages rather than a mapping of the file: a read error shows in Read, as a failed read,
+// and not later as a fault; and the pages can be unmapped as they are consumed. All pages are
+// provided at once (MAP_POPULATE, MADV_POPULATE_WRITE) instead of one fault per page as read()
+// fills them, which costs more than the copy itself on a virtual machine. A large file gets a
+// buffer aligned to huge pages, advised to be backed by them (HugePages.h).
+bool FileBytes::Allocate(std::size_t want) {
+  granule_ = std::max(granule_, PageSize());  // munmap takes whole pages
+  if (want < kHugeFileMin) {
+    void* m = ::mmap(nullptr, want, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (m == MAP_FAILED) return false;
+    data_ = static_cast<unsigned char*>(m);
+    mapped_ = want;
+    return true;
+  }
+  // Whole huge pages, found in a range one huge page longer and trimmed to them.
+  const std::size_t length = (want + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+  if (length < want || length > SIZE_MAX - kHugePageSize) return false;
+  void* m = ::mmap(nullptr, length + kHugePageSize, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return false;
+  auto* const base = static_cast<unsigned char*>(m);
+  const auto at = reinterpret_cast<std::uintptr_t>(base);
+  auto* const aligned = base + ((kHugePageSize - at % kHugePageSize) % kHugePageSize);
+  if (aligned > base) ::munmap(base, static_cast<std::size_t>(aligned - base));
+  auto* const tail = aligned + length;
+  if (tail < base + length + kHugePageSize)
+    ::munmap(tail, static_cast<std::size_t>(base + length + kHugePageSize - tail));
+  data_ = aligned;
+  mapped_ = length;
+  granule_ = kHugePageSize;
+  AdviseHugePages(data_, length);
+  ProvidePages(data_, length);  // where the system cannot, read() takes the faults instead
+  return true;
+}
+
 void FileBytes::Release(std::size_t offset) {
   if (!data_) return;
-  const std::size_t end = std::min(offset, size_) / PageSize() * PageSize();
+  const std::size_t end = std::min(offset, size_) / granule_ * granule_;
   if (end <= released_) return;
   ::munmap(data_ + released_, end - released_);
   released_ = end;

@@ -6,6 +6,7 @@
 
 #include "Inspector.h"
 #include "JwwGaibu.h"
+#include "MyFunc.h"
 
 using namespace JwwGaibu;
 using I = TJGdataInspector;
@@ -296,6 +297,30 @@ TEST(EntityRecords, GrowthInStepsOfAThousand) {
     }
   }
   EXPECT_LT(reallocations, 20u);
+}
+
+TEST(EntityRecords, LargeArraysKeepEveryElementWhenTheyMove) {
+  // A large array moves to blocks of huge pages as it grows; its length still steps by 1000, and
+  // every text, strings included, comes along.
+  TJGdata d;
+  constexpr int kTexts = 30000;
+  for (int k = 0; k < kTexts; ++k) {
+    const std::u16string n = MyFunc::IntToText(k);
+    const std::u16string line = u"ch " + n + u" 0 1 0 \"text " + n;
+    Feed(d, {line});
+    if (k == 999 || k == 1000 || k == 4999) {
+      EXPECT_EQ(d.EntText.size(), static_cast<std::size_t>((k / 1000 + 1) * 1000)) << k;
+    }
+  }
+  ASSERT_EQ(d.EntTextN, kTexts);
+  EXPECT_EQ(d.EntText.size(), static_cast<std::size_t>(kTexts));
+  for (int k = 0; k < kTexts; ++k) {
+    ASSERT_EQ(d.EntText[k].x1, k);
+    ASSERT_EQ(d.EntText[k].st, u"text " + MyFunc::IntToText(k));
+    ASSERT_EQ(d.EntText[k].fo, d.EntText[0].fo);
+    ASSERT_EQ(d.EntNo[k].yn, kKindText);
+    ASSERT_EQ(d.EntNo[k].no, k);
+  }
 }
 
 }  // namespace

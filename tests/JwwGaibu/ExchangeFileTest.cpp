@@ -1,10 +1,14 @@
 // The exchange object's initial state, its output buffer and the frame of the exchange file.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "Inspector.h"
 #include "JwwGaibu.h"
+#include "MyFunc.h"
 #include "TempDir.h"
 #include "TextFile.h"
 
@@ -182,6 +186,130 @@ TEST(ExchangeFrame, ReadingTwiceAddsToTheStore) {
   d.OpenTempFile(dir.U16("a.txt"));
   d.OpenTempFile(dir.U16("a.txt"));
   EXPECT_EQ(d.EntLineN, 2);
+}
+
+TEST(ExchangeFrame, ReadingAFileKeepsTheGrowthRule) {
+  // Reading makes room for the whole file in the order list and the line array before the first
+  // line; their lengths still step by 1000 as the entities arrive, also when a second file adds
+  // to the first.
+  TempDir dir;
+  std::string text;
+  for (int k = 0; k < 2500; ++k) text += std::to_string(k) + " 2 3 4\r\n";
+  text += "ci 0 0 1\r\n";
+  WriteBytes(dir / "many.txt", text);
+  TJGdata d;
+  ASSERT_TRUE(d.OpenTempFile(dir.U16("many.txt")));
+  EXPECT_EQ(d.EntLineN, 2500);
+  EXPECT_EQ(d.EntLine.size(), 3000u);
+  EXPECT_EQ(d.EntN, 2501);
+  EXPECT_EQ(d.EntNo.size(), 3000u);
+  EXPECT_EQ(d.EntCirc.size(), 1000u);
+  ASSERT_TRUE(d.OpenTempFile(dir.U16("many.txt")));
+  EXPECT_EQ(d.EntLineN, 5000);
+  EXPECT_EQ(d.EntLine.size(), 5000u);
+  EXPECT_EQ(d.EntN, 5002);
+  EXPECT_EQ(d.EntNo.size(), 6000u);
+  EXPECT_EQ(d.EntLine[2499].x1, 2499);
+  EXPECT_EQ(d.EntLine[4999].x1, 2499);
+  EXPECT_EQ(d.EntNo[5001].yn, kKindCircle);
+  EXPECT_EQ(d.EntNo[5001].no, 1);
+}
+
+// Line records of ASCII lines are read straight from the file's bytes; every other line is
+// widened and parsed. Reading a file must leave the object exactly as parsing its lines one by
+// one does: lines of every shape, with the records that change how a line is stored (polyline
+// and dimension groups, marks, point numbers) between them.
+TEST(ExchangeFrame, ReadingAFileEqualsParsingItsLines) {
+  std::mt19937 rng(3);
+  const char16_t* const numbers[] = {u"0",
+                                     u"-12.5",
+                                     u"13903.1393854697",
+                                     u"-36372.7316367563",
+                                     u"1e3",
+                                     u".5",
+                                     u"+7",
+                                     u"-",
+                                     u".",
+                                     u"1.2.3",
+                                     u"00012",
+                                     u"5!"};
+  const char16_t* const others[] = {u"msg",
+                                    u"#",
+                                    u"pl",
+                                    u"z1",
+                                    u"z3",
+                                    u"hhp5",
+                                    u"lc3",
+                                    u"lg2",
+                                    u"ci 1 2 3",
+                                    u"cs 1 2 3 4 \"t",
+                                    u"ch 1 2 3 4 \"\u6587\u5B57",
+                                    u"hn 1 2 3",
+                                    u"pt 1 2 3",
+                                    u"",
+                                    u"   ",
+                                    u"1=2 3 4",
+                                    u"1 2\"3 4",
+                                    u"1=2 3 4 5",
+                                    u"1 2\x01 3 4",
+                                    u"1 2 3\t4"};
+  const char16_t* const gaps[] = {u" ", u" ", u" ", u"  ", u"\t", u" \t "};
+  std::vector<std::u16string> lines;
+  for (int k = 0; k < 20000; ++k) {
+    if (rng() % 3 == 0) {
+      lines.push_back(others[rng() % std::size(others)]);
+      continue;
+    }
+    // Mostly four numbers; sometimes three or five, a leading or a trailing blank.
+    const int count = rng() % 10 == 0 ? 3 + static_cast<int>(rng() % 3) : 4;
+    std::u16string line = rng() % 20 == 0 ? u" " : u"";
+    for (int t = 0; t < count; ++t) {
+      if (t > 0) line += gaps[rng() % std::size(gaps)];
+      line += numbers[rng() % 4 == 0 ? rng() % std::size(numbers) : 2 + rng() % 2];
+    }
+    if (rng() % 20 == 0) line += u" ";
+    lines.push_back(line);
+  }
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+    std::string bytes = utf8 ? kBom : "";
+    for (const auto& line : lines)
+      bytes += (utf8 ? MyFunc::EncodeUtf8(line) : MyFunc::EncodeAnsi(line)) + "\r\n";
+    TempDir dir;
+    WriteBytes(dir / "mixed.txt", bytes);
+    TJGdata read, parsed;
+    ASSERT_TRUE(read.OpenTempFile(dir.U16("mixed.txt")));
+    for (const auto& line : lines) I::ParseLine(parsed, line);
+
+    ASSERT_EQ(read.EntN, parsed.EntN);
+    for (int32_t i = 0; i < read.EntN; ++i) {
+      ASSERT_EQ(read.EntNo[i].yn, parsed.EntNo[i].yn) << "entry " << i;
+      ASSERT_EQ(read.EntNo[i].no, parsed.EntNo[i].no) << "entry " << i;
+    }
+    ASSERT_EQ(read.EntLineN, parsed.EntLineN);
+    auto same = [](const TJwwEntLine& a, const TJwwEntLine& b) {
+      return a.att.IPNo == b.att.IPNo && a.att.Col == b.att.Col && a.att.Attr == b.att.Attr &&
+             a.att.LGrp == b.att.LGrp && a.CrvNo == b.CrvNo && a.x1 == b.x1 && a.y1 == b.y1 &&
+             a.x2 == b.x2 && a.y2 == b.y2;
+    };
+    for (int32_t i = 0; i < read.EntLineN; ++i)
+      ASSERT_TRUE(same(read.EntLine[i], parsed.EntLine[i])) << "line " << i;
+    ASSERT_EQ(read.EntDimN, parsed.EntDimN);
+    for (int32_t i = 0; i < read.EntDimN; ++i)
+      ASSERT_TRUE(same(read.EntDim[i].lin, parsed.EntDim[i].lin)) << "dimension " << i;
+    EXPECT_TRUE(same(read.EntSunLine, parsed.EntSunLine));
+    EXPECT_EQ(read.EntCircN, parsed.EntCircN);
+    EXPECT_EQ(read.EntTextN, parsed.EntTextN);
+    EXPECT_EQ(read.ZumenFile, parsed.ZumenFile);
+    EXPECT_EQ(I::w_Attr(read), I::w_Attr(parsed));
+    EXPECT_EQ(I::w_IPNo(read), I::w_IPNo(parsed));
+    EXPECT_EQ(I::w_CrvNo(read), I::w_CrvNo(parsed));
+    EXPECT_EQ(I::w_CrvFl(read), I::w_CrvFl(parsed));
+    EXPECT_EQ(I::w_DimFl(read), I::w_DimFl(parsed));
+    // The file has lines of every kind, and most are line records.
+    EXPECT_GT(read.EntLineN, 10000);
+    EXPECT_GT(read.EntDimN, 50);
+  }
 }
 
 TEST(ExchangeFrame, StoppedOutputSavesHq) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "Inspector.h"
 #include "JwwGaibu.h"
@@ -89,6 +91,66 @@ TEST(Tokenizer, ExtraTokensBeyondFourHundredAreIgnored) {
   EXPECT_EQ(d.RGB[0], 0);
   EXPECT_EQ(d.RGB[1], 1);
   EXPECT_EQ(d.RGB[355], 5);  // value 356 is "5"; the table ends there
+  // A double quote or a control character after the 400th token changes nothing either.
+  for (const char16_t* tail : {u" \"text", u" \x01", u"\x01 7"}) {
+    TJGdata e;
+    Feed(e, {line + tail});
+    EXPECT_EQ(e.RGB, d.RGB);
+  }
+}
+
+// Lines of plain tokens (no double quote, equals sign or control character) are sliced by a
+// fast path in blocks of units, which hands over to the full walk at the first unit that needs
+// it. A control character is dropped wherever it stands, so a line must give the same tokens
+// as-is, with a control character somewhere in it (the walk takes over there) and with one at its
+// start (the walk does it all). Now and then a line holds a unit that the fast path must hand
+// over itself. A layer group name joins all of its tokens with blanks (a trailing empty token
+// shows as a trailing blank), so it shows them exactly.
+TEST(Tokenizer, PlainLinesSplitLikeTheFullWalk) {
+  std::mt19937 rng(11);
+  const std::u16string pieces[] = {u"0",      u"7",      u"-12.5",  u"1234567890123456",
+                                   u"ci",     u"\u7DDA", u"\uFF76", u"\U0001F600",
+                                   u"\u3000", u"\u007F", u"!",      u"\"",
+                                   u"=",      u"\x02"};
+  auto separators = [&](int least, int most) {
+    std::u16string gap;
+    for (int k = least + static_cast<int>(rng() % (most - least + 1)); k > 0; --k)
+      gap += rng() % 3 ? u' ' : u'\t';
+    return gap;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    // Mostly short lines, sometimes near and beyond the 400 tokens that a line can hold.
+    const int tokens =
+        round % 50 == 0 ? 395 + static_cast<int>(rng() % 12) : static_cast<int>(rng() % 24);
+    std::u16string line = separators(0, 2) + u"lgn";
+    for (int t = 0; t < tokens; ++t) {
+      line += separators(t == 0 ? 0 : 1, 3);
+      for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k)
+        line += pieces[rng() % 40 ? rng() % 10 : 10 + rng() % 4];  // rarely "!", '"', "=", 02
+    }
+    line += separators(0, 3);
+    TJGdata plain, walked, handedOver;
+    Feed(plain, {line});
+    Feed(walked, {u"\x01" + line});
+    std::u16string withControl = line;
+    withControl.insert(rng() % (line.size() + 1), u"\x01");
+    Feed(handedOver, {withControl});
+    ASSERT_EQ(plain.LGrpName[0], walked.LGrpName[0]) << "round " << round;
+    ASSERT_EQ(handedOver.LGrpName[0], walked.LGrpName[0]) << "round " << round;
+    // A line of numbers alone is a line record when it has four tokens.
+    std::u16string numbers = separators(0, 2);
+    for (int t = 0; t < 4; ++t) numbers += (t > 0 ? separators(1, 3) : u"") + pieces[rng() % 4];
+    numbers += separators(0, 1);
+    Feed(plain, {numbers});
+    Feed(walked, {u"\x01" + numbers});
+    ASSERT_EQ(plain.EntLineN, walked.EntLineN) << "round " << round;
+    if (plain.EntLineN > 0) {
+      const auto &a = plain.EntLine[0], &b = walked.EntLine[0];
+      ASSERT_EQ(std::vector<double>({a.x1, a.y1, a.x2, a.y2}),
+                std::vector<double>({b.x1, b.y1, b.x2, b.y2}))
+          << "round " << round;
+    }
+  }
 }
 
 // ---- Dispatch order
@@ -125,6 +187,23 @@ TEST(Dispatch, KeysThatFailTheirCountFallThroughToTheLineRow) {
   EXPECT_EQ(d.Jikukaku, 0.0);
 }
 
+TEST(Dispatch, KeysThatOnlyBeginWithAnExactKeyAreNotThatRecord) {
+  TJGdata d;
+  Feed(d, {u"hkx 45", u"bzz", u"plx", u"msgx", u"#1", u"z12", u"ptx 1 2", u"chx 1 2 3 4 \"t",
+           u"slx 1 2 3 4 5 6 7 8"});
+  EXPECT_EQ(d.Jikukaku, 0.0);
+  EXPECT_FALSE(d.Zusun);
+  EXPECT_EQ(I::w_CrvNo(d), 0);
+  EXPECT_FALSE(I::w_DimFl(d));
+  EXPECT_EQ(I::w_Attr(d), 0);
+  EXPECT_EQ(d.EntN, 0);
+  // With four tokens such a key is a line record.
+  Feed(d, {u"cix 1 2 3"});
+  EXPECT_EQ(d.EntCircN, 0);
+  ASSERT_EQ(d.EntLineN, 1);
+  EXPECT_EQ(d.EntLine[0].y1, 1);
+}
+
 TEST(Dispatch, OverlappingKeysTakeTheLongerRowFirst) {
   TJGdata d;
   Feed(d, {u"lg1", u"lgnWalls", u"ly2", u"lynDoors and", u"cn\"$Arial", u"cn3"});
@@ -133,6 +212,10 @@ TEST(Dispatch, OverlappingKeysTakeTheLongerRowFirst) {
   EXPECT_EQ(d.LayName[1 * 16 + 2], u"Doors and");
   EXPECT_EQ(d.CurFont, u"Arial");
   EXPECT_EQ(d.CurMjs, 3);  // the font record is no text kind record
+  // "file=" anywhere in a key makes the file name record, also after a digit.
+  TJGdata f;
+  Feed(f, {u"12file=3 4 5"});
+  EXPECT_EQ(f.ZumenFile, u"e=3 4 5");  // the key from position 5
 }
 
 // ---- Header records

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -126,9 +127,88 @@ TEST(ToFloat, AcceptsTheDecimalGrammarAndNothingElse) {
       {"1.7976931348623157e308", 1.7976931348623157e308, "largest double"},
       {"4.9406564584124654e-324", 4.9406564584124654e-324, "smallest subnormal"},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(ToFloat(Wide(c.text)), c.value) << '"' << c.text << "\": " << c.why;
+    EXPECT_EQ(ToFloat(std::string_view(c.text)), c.value) << '"' << c.text << "\" as bytes";
+  }
   EXPECT_TRUE(std::signbit(ToFloat(u"-0")));
+}
+
+// Short decimals take a fast path (one exact division) that reads digits four at a time; its
+// limits must hand everything else to the general conversion, correctly rounded.
+TEST(ToFloat, FastPathLimitsStayCorrectlyRounded) {
+  const FloatCase cases[] = {
+      {"9007199254740992", 9007199254740992.0, "2^53: the largest mantissa taken by division"},
+      {"9007199254740993", 9007199254740992.0, "2^53 + 1 rounds to even"},
+      {"9007199254740995", 9007199254740996.0, "2^53 + 3 rounds up"},
+      {"900719925474099.3", 900719925474099.25, "16 digits just above 2^53 with a fraction"},
+      {"1234567890123456789", 1234567890123456789.0, "19 digits, beyond 2^53"},
+      {"12345678901234567890", 12345678901234567890.0, "20 digits"},
+      {"0.0000000000000000000001", 1e-22, "22 fraction digits: the largest exact power"},
+      {"0.00000000000000000000001", 1e-23, "23 fraction digits"},
+      {"0.1234567890123456789", 0.1234567890123456789, "19 fraction digits"},
+      {"-36372.7316367563", -36372.7316367563, "a host's coordinate"},
+      {"00000000000000000000000000012.5", 12.5, "many leading zeros"},
+      // Texts of 9 to 16 units are read in one piece, with the point within the first eight.
+      {"123456789", 123456789, "nine digits, no point"},
+      {"1234567890123456", 1234567890123456, "sixteen digits, no point"},
+      {".123456789", 0.123456789, "point first"},
+      {"1234567.8", 1234567.8, "point as the eighth unit"},
+      {"12345678.9", 12345678.9, "point as the ninth unit"},
+      {"12345678.", 12345678, "point last"},
+      {"1.234567.8", 0, "two points among the first eight units"},
+      {"1.2.345678901234", 0, "two points among the first eight units, none among the last"},
+      {"12.345678.9", 0, "a second point among the last eight units"},
+      {"1234.5678e1", 12345.678, "an exponent"},
+      {"-.000000001", -1e-9, "nine fraction digits and a sign"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToFloat(Wide(c.text)), c.value) << '"' << c.text << "\": " << c.why;
+    EXPECT_EQ(ToFloat(std::string_view(c.text)), c.value) << '"' << c.text << "\" as bytes";
+  }
+  EXPECT_TRUE(std::signbit(ToFloat(u"-0.000")));
+  EXPECT_TRUE(std::signbit(ToFloat(std::string_view("-0.000"))));
+}
+
+// Every layout of digits, point, sign and exponent, against strtod; and a unit outside the
+// grammar at any place, also one whose low byte is a digit's, makes the text read as 0.
+TEST(ToFloat, EveryDigitLayoutReadsLikeTheReference) {
+  std::mt19937_64 rng(5);
+  auto digits = [&](int n) {
+    std::string d;
+    for (int k = 0; k < n; ++k) d += static_cast<char>('0' + rng() % 10);
+    return d;
+  };
+  const std::u16string foreign[] = {u"/",      u":",      u"x",      u" ",
+                                    u"\uFF10", u"\u0130", u"\u0660", u"\u8039"};
+  for (int round = 0; round < 300000; ++round) {
+    std::string text;
+    if (rng() % 4 == 0) text += rng() % 2 ? "-" : "+";
+    const int whole = static_cast<int>(rng() % 22);
+    const int fraction = static_cast<int>(rng() % 26);
+    text += digits(whole);
+    if (fraction > 0 || rng() % 3 == 0) text += "." + digits(fraction);
+    if (rng() % 8 == 0) text += "e" + std::to_string(static_cast<int>(rng() % 41) - 20);
+    // Without mantissa digits a valid text has the value 0.
+    const double want = whole + fraction == 0 ? 0.0 : std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(ToFloat(Wide(text.c_str())), want) << text;
+    ASSERT_EQ(ToFloat(std::string_view(text)), want) << text << " as bytes";
+
+    std::u16string bad = Wide(text.c_str());
+    const std::size_t at = rng() % (bad.size() + 1);
+    const std::u16string& unit = foreign[rng() % std::size(foreign)];
+    if (unit == u" " && bad.find_first_not_of(u' ') >= at) continue;  // leading blanks are allowed
+    bad.insert(at, unit);
+    ASSERT_EQ(ToFloat(bad), 0.0) << text << " with a unit inserted at " << at;
+    // As bytes: the ASCII units, or bytes from 0x80 on, among them one whose low bits are a
+    // digit's.
+    static const std::string foreignBytes[] = {"/", ":", "x", " ", "\xB0", "\xEF\xBC\x90", "\x80"};
+    std::string badBytes = text;
+    const std::string& byte = foreignBytes[rng() % std::size(foreignBytes)];
+    if (byte == " " && badBytes.find_first_not_of(' ') >= at) continue;
+    badBytes.insert(at, byte);
+    ASSERT_EQ(ToFloat(std::string_view(badBytes)), 0.0) << text << " with bytes inserted at " << at;
+  }
 }
 
 struct TextCase {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <filesystem>
@@ -96,6 +97,31 @@ void ArmHook(int failStep, int failAt) {
   MyFunc::SetFileFaultHookForTesting(&CountingHook);
 }
 
+// What a sink is told: the number of lines announced before the first line, and the lines, in
+// order, whichever way they came. A sink that takes ASCII lines as bytes gets them that way only
+// when they are all ASCII.
+struct RecordingSink final : MyFunc::TextLineSink {
+  explicit RecordingSink(bool takesAscii = false) : takesAscii(takesAscii) {}
+  bool takesAscii;
+  std::size_t announced = SIZE_MAX;
+  bool announcedBeforeLines = false;
+  std::size_t asciiLines = 0;
+  std::size_t offeredButNotAscii = 0;
+  std::vector<std::u16string> lines;
+  void Begin(std::size_t lineCount) override {
+    announced = lineCount;
+    announcedBeforeLines = lines.empty();
+  }
+  bool AsciiLine(std::string_view line) override {
+    for (char c : line) offeredButNotAscii += static_cast<unsigned char>(c) >= 0x80;
+    if (!takesAscii) return false;
+    lines.emplace_back(line.begin(), line.end());
+    ++asciiLines;
+    return true;
+  }
+  void Line(std::u16string_view line) override { lines.emplace_back(line); }
+};
+
 class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,6 +165,11 @@ TEST_F(TextFileTest, ReadsEachMarkAndWritesTheTextBack) {
     ASSERT_TRUE(MyFunc::ReadTextFile(At(c.file), encoding, lines));
     EXPECT_EQ(encoding, c.encoding);
     EXPECT_EQ(lines, c.lines);
+    // The same through a sink that takes ASCII lines as bytes: only those come that way.
+    RecordingSink sink(/*takesAscii=*/true);
+    ASSERT_TRUE(MyFunc::ReadTextFileLines(At(c.file), encoding, sink));
+    EXPECT_EQ(sink.lines, c.lines);
+    EXPECT_EQ(sink.offeredButNotAscii, 0u);
 
     ASSERT_TRUE(MyFunc::WriteTextFile(At(c.file), lines, encoding == TextEncoding::Utf8));
     EXPECT_EQ(ReadBytes(dir_ / c.file), Fixture(c.writtenBackAs));
@@ -173,6 +204,83 @@ TEST_F(TextFileTest, SplitsLinesAtCrLfLoneCrAndLoneLfInEveryEncoding) {
       ASSERT_TRUE(MyFunc::ReadTextFile(At("f.txt"), read, lines));
       EXPECT_EQ(read, encoding);
       EXPECT_EQ(lines, c.lines);
+      // A sink learns the number of lines before the first one; one that takes ASCII lines as
+      // bytes gets them so from UTF-8 and ANSI files only.
+      for (bool takesAscii : {false, true}) {
+        RecordingSink sink(takesAscii);
+        ASSERT_TRUE(MyFunc::ReadTextFileLines(At("f.txt"), read, sink));
+        EXPECT_EQ(sink.lines, c.lines);
+        EXPECT_EQ(sink.announced, c.lines.size());
+        const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+        EXPECT_EQ(sink.asciiLines, takesAscii && !wide ? c.lines.size() : 0u);
+      }
+    }
+  }
+}
+
+// Lines of every length, with non-ASCII characters and breaks of each kind at every offset, so
+// that the ASCII fast path meets its ends everywhere within its blocks of bytes: a large file
+// read through a sink gives back exactly the lines written, and announces their number first.
+TEST_F(TextFileTest, LongMixedFilesSplitAndDecodeExactly) {
+  std::mt19937 rng(7);
+  const std::u16string pieces[] = {u"0",  u"7",  u"-",      u".",     u" ",
+                                   u"\t", u"ci", u"\"",     u"=",
+                                   u"線",  // three bytes in UTF-8, two in CP932
+                                   u"ソ",  // trail byte 5C in CP932
+                                   u"ｶ",  u"①",  u"\u007F", u"\u0001"};
+  const char* const breaks[] = {"\r\n", "\r", "\n"};
+  // Nothing but breaks: every byte counts (more than fit in a byte counter of the line count).
+  for (const char* brk : breaks) {
+    SCOPED_TRACE(brk);
+    std::string bytes;
+    for (int k = 0; k < 5000; ++k) bytes += brk;
+    WriteBytes(dir_ / "breaks.txt", bytes);
+    RecordingSink sink;
+    TextEncoding read{};
+    ASSERT_TRUE(MyFunc::ReadTextFileLines(At("breaks.txt"), read, sink));
+    EXPECT_EQ(sink.announced, 5000u);
+    EXPECT_EQ(sink.lines, std::vector<std::u16string>(5000));
+  }
+  for (TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Ansi}) {
+    if (encoding == TextEncoding::Ansi && !AnsiIsCp932()) continue;
+    SCOPED_TRACE(encoding == TextEncoding::Utf8 ? "UTF-8" : "ANSI");
+    std::vector<std::u16string> lines;
+    std::string bytes = encoding == TextEncoding::Utf8 ? "\xEF\xBB\xBF" : "";
+    // Enough for the buffer of a large file (several huge pages) and for every offset.
+    bool afterLoneCr = false;
+    while (bytes.size() < (std::size_t{9} << 20)) {
+      std::u16string line;
+      const int length = static_cast<int>(rng() % 90);
+      const bool ascii = rng() % 4 != 0;  // most lines are plain ASCII, like a host's records
+      for (int k = 0; k < length; ++k)
+        line += ascii ? pieces[rng() % 9] : pieces[rng() % std::size(pieces)];
+      lines.push_back(line);
+      bytes += encoding == TextEncoding::Utf8 ? MyFunc::EncodeUtf8(line) : MyFunc::EncodeAnsi(line);
+      // A lone CR, an empty line and a lone LF would read as one CR LF.
+      const char* const brk = breaks[rng() % (line.empty() && afterLoneCr ? 2 : 3)];
+      bytes += brk;
+      afterLoneCr = std::string_view(brk) == "\r";
+    }
+    lines.push_back(u"end");
+    bytes += "end";
+    std::size_t asciiLines = 0;
+    for (const auto& line : lines)
+      asciiLines += std::all_of(line.begin(), line.end(), [](char16_t c) { return c < 0x80; });
+    for (bool lastBreak : {false, true}) {
+      SCOPED_TRACE(lastBreak ? "with a last break" : "without a last break");
+      WriteBytes(dir_ / "mixed.txt", lastBreak ? bytes + "\r\n" : bytes);
+      RecordingSink sink(/*takesAscii=*/lastBreak);
+      SCOPED_TRACE(lastBreak ? "ASCII lines taken as bytes" : "every line widened");
+      TextEncoding read{};
+      ASSERT_TRUE(MyFunc::ReadTextFileLines(At("mixed.txt"), read, sink));
+      EXPECT_EQ(read, encoding);
+      EXPECT_TRUE(sink.announcedBeforeLines);
+      EXPECT_EQ(sink.announced, lines.size());
+      ASSERT_EQ(sink.lines.size(), lines.size());
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(sink.lines[i], lines[i]) << "line " << i;
+      EXPECT_EQ(sink.offeredButNotAscii, 0u);
+      EXPECT_EQ(sink.asciiLines, lastBreak ? asciiLines : 0u);
     }
   }
 }

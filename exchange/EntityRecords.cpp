@@ -72,29 +72,8 @@ void R::Arc(TJGdata& d, const Tokens& t) {
 }
 
 void R::FillText(const TJGdata& d, TJwwEntText& e, int32_t no, const Tokens& t) {
-  e.no = no;
-  e.cc = d.w_Mbs;
-  e.cn = d.w_Mjs;
-  // A text takes size and colour from its text kind, or from the free size for kind 0: its
-  // att.Col is the text colour, not the line colour.
-  if (e.cn >= 1 && e.cn <= 10) {
-    const TJwwMojisyu& k = d.Mojisyu[static_cast<std::size_t>(e.cn)];
-    e.mw = k.mw;
-    e.mh = k.mh;
-    e.md = k.md;
-    e.att.Col = k.mc;
-  } else {
-    e.mw = d.w_MjsW;
-    e.mh = d.w_MjsH;
-    e.md = d.w_MjsD;
-    e.att.Col = d.w_MjsC;
-  }
-  e.x1 = F(t[1]);
-  e.y1 = F(t[2]);
-  e.x2 = F(t[3]);
-  e.y2 = F(t[4]);
-  e.fo = d.w_Font;
-  e.st = std::u16string(t[5]);  // the rest of the line after the blank and the double quote
+  // The text is the rest of the line after the blank and the double quote.
+  d.FillText(e, no, F(t[1]), F(t[2]), F(t[3]), F(t[4]), t[5]);
 }
 
 void R::TextOrDimension(TJGdata& d, const Tokens& t) {

@@ -33,43 +33,6 @@ bool Same(double x1, double y1, double x2, double y2) {
 }
 
 // The look of a new text as the working attributes give it.
-struct TextLook {
-  int32_t cc;
-  int32_t cn;
-  double mw, mh, md;
-  int32_t col;
-  const std::u16string& fo;
-};
-
-// Fills a text record: kinds 1 ... 10 take size and colour from the host's text kind table, any
-// other kind the free size.
-void FillText(TJwwEntText& t, const TJwwEntAttr& att, const TextLook& look,
-              const std::array<TJwwMojisyu, 11>& kinds, int32_t no, double x1, double y1, double x2,
-              double y2, std::u16string_view st) {
-  t.att = att;
-  t.no = no;
-  t.cc = look.cc;
-  t.cn = look.cn;
-  if (look.cn >= 1 && look.cn <= 10) {
-    const TJwwMojisyu& k = kinds[static_cast<std::size_t>(look.cn)];
-    t.mw = k.mw;
-    t.mh = k.mh;
-    t.md = k.md;
-    t.att.Col = k.mc;
-  } else {
-    t.mw = look.mw;
-    t.mh = look.mh;
-    t.md = look.md;
-    t.att.Col = look.col;
-  }
-  t.x1 = x1;
-  t.y1 = y1;
-  t.x2 = x2;
-  t.y2 = y2;
-  t.fo = look.fo;
-  t.st = std::u16string(st);
-}
-
 // Appends one element to a kind's array (order-list entry first, then the growth rule) and
 // returns it, zeroed, for the caller to fill.
 template <typename T>
@@ -83,6 +46,34 @@ T& Append(TJGdata& d, void (TJGdata::*addEntNo)(int32_t, int32_t), int32_t kind,
 }
 
 }  // namespace
+
+void TJGdata::FillText(TJwwEntText& t, int32_t no, double x1, double y1, double x2, double y2,
+                       std::u16string_view st) const {
+  t.att = CurAttr();
+  t.no = no;
+  t.cc = w_Mbs;
+  t.cn = w_Mjs;
+  // Kinds 1 ... 10 take size and colour from the host's text kind table, any other kind the free
+  // size: a text's att.Col is its text colour, not the line colour.
+  if (w_Mjs >= 1 && w_Mjs <= 10) {
+    const TJwwMojisyu& k = Mojisyu[static_cast<std::size_t>(w_Mjs)];
+    t.mw = k.mw;
+    t.mh = k.mh;
+    t.md = k.md;
+    t.att.Col = k.mc;
+  } else {
+    t.mw = w_MjsW;
+    t.mh = w_MjsH;
+    t.md = w_MjsD;
+    t.att.Col = w_MjsC;
+  }
+  t.x1 = x1;
+  t.y1 = y1;
+  t.x2 = x2;
+  t.y2 = y2;
+  t.fo = w_Font;
+  t.st = std::u16string(st);
+}
 
 // ---- Colour codes ---------------------------------------------------------------------------
 
@@ -258,9 +249,8 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
   if (IsZeroVector(ax2, ay2)) return;
   if (MyFunc::StripBlanks(am).empty()) return;
   TJwwEntText& e = Append(*this, &TJGdata::AddEntNo, kKindText, EntText, EntTextN);
-  const TextLook look{w_Mbs, w_Mjs, w_MjsW, w_MjsH, w_MjsD, w_MjsC, w_Font};
   // The text is kept as given, blanks around it included; only the test ignores them.
-  FillText(e, CurAttr(), look, Mojisyu, ano, ax1, ay1, ax2, ay2, am);
+  FillText(e, ano, ax1, ay1, ax2, ay2, am);
 }
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
@@ -285,9 +275,8 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   e.lin.y1 = ly1;
   e.lin.x2 = lx2;
   e.lin.y2 = ly2;
-  const TextLook look{w_Mbs, w_Mjs, w_MjsW, w_MjsH, w_MjsD, w_MjsC, w_Font};
   // Code 2 is the key of the dimension text record.
-  FillText(e.txt, att, look, Mojisyu, 2, tx1, ty1, tx2, ty2, t);
+  FillText(e.txt, 2, tx1, ty1, tx2, ty2, t);
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {

@@ -22,6 +22,29 @@ void Release(std::vector<T>& a) {
   std::vector<T>().swap(a);
 }
 
+// The order list, the entity arrays, the output buffer and the polyline buffer; the counts are
+// the caller's business.
+void ReleaseStoreAndOutput(TJGdata& d) {
+  Release(d.EntNo);
+  Release(d.EntLine);
+  Release(d.EntCirc);
+  Release(d.EntArc);
+  Release(d.EntText);
+  Release(d.EntPnt);
+  Release(d.EntMark);
+  Release(d.EntDim);
+  Release(d.EntBlk);
+  Release(d.EntSld2);
+  Release(d.EntSld3);
+  Release(d.EntSld4);
+  Release(d.EntSldC);
+  Release(d.EntSldE);
+  Release(d.EntSldO);
+  Release(d.EntSldG);
+  Release(d.t_Mem);
+  Release(d.t_PLine);
+}
+
 }  // namespace
 
 TJGdata::TJGdata() {
@@ -70,29 +93,11 @@ void TJGdata::DataInit() {
   EntSunLine.x2 = 1.0;
 
   EntN = 0;
-  Release(EntNo);
   EntLineN = EntCircN = EntArcN = EntTextN = EntPntN = EntMarkN = EntDimN = EntBlkN = 0;
   EntSld2N = EntSld3N = EntSld4N = EntSldCN = EntSldEN = EntSldON = EntSldGN = 0;
-  Release(EntLine);
-  Release(EntCirc);
-  Release(EntArc);
-  Release(EntText);
-  Release(EntPnt);
-  Release(EntMark);
-  Release(EntDim);
-  Release(EntBlk);
-  Release(EntSld2);
-  Release(EntSld3);
-  Release(EntSld4);
-  Release(EntSldC);
-  Release(EntSldE);
-  Release(EntSldO);
-  Release(EntSldG);
-
+  ReleaseStoreAndOutput(*this);
   t_MemN = 0;
-  Release(t_Mem);
   t_PLineN = 0;
-  Release(t_PLine);
   aCol = aSCol = 0;
 }
 
@@ -102,24 +107,7 @@ void TJGdata::DataFree() {
   Release(LayStat);
   Release(LayName);
   Release(IPoints);
-  Release(EntNo);
-  Release(EntLine);
-  Release(EntCirc);
-  Release(EntArc);
-  Release(EntText);
-  Release(EntPnt);
-  Release(EntMark);
-  Release(EntDim);
-  Release(EntBlk);
-  Release(EntSld2);
-  Release(EntSld3);
-  Release(EntSld4);
-  Release(EntSldC);
-  Release(EntSldE);
-  Release(EntSldO);
-  Release(EntSldG);
-  Release(t_Mem);
-  Release(t_PLine);
+  ReleaseStoreAndOutput(*this);
 }
 
 void TJGdata::StopJwwGaibu() {

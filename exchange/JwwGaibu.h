@@ -370,6 +370,10 @@ class TJGdata {
  private:
   void AddEntNo(int32_t yn, int32_t no);
   TJwwEntAttr CurAttr() const;
+  // Fills a text (or a dimension's text) from the working attributes: att from CurAttr, size and
+  // colour from the text kind table for kinds 1 ... 10 and from the free size otherwise.
+  void FillText(TJwwEntText& t, int32_t no, double x1, double y1, double x2, double y2,
+                std::u16string_view st) const;
   void ParseLine(std::u16string_view s);
   // The second half of ParseLine: acts on the tokens of one line (tokens[0] is the key).
   void ParseRecord(const std::u16string_view* tokens, int32_t count);

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 records=${1:-1000000}
 
 scripts/setup.sh build bench
-cmake --preset bench >/dev/null
+cmake --preset bench -DTOVRIN_BUILD_TOOL=ON >/dev/null
 cmake --build --preset bench --target tovrin gen_exchange >/dev/null
 bin=build/bench
 

@@ -14,7 +14,7 @@ pairs=${2:-15}
 
 scripts/setup.sh build bench
 # The benchmarks need neither the tests nor the line tool.
-cmake --preset bench -DTOVRIN_BUILD_TOOL=OFF >/dev/null
+cmake --preset bench -DTOVRIN_BUILD_TOOL=ON >/dev/null
 cmake --build --preset bench --target gen_exchange read_exchange bench_tovrin >/dev/null
 bin=build/bench/bench
 

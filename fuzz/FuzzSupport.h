@@ -1,0 +1,207 @@
+// What the fuzz targets share: a private folder for the files of one fuzzing process, a check that
+// stops the process with a message (libFuzzer then keeps the input as a finding), and the
+// invariants of the exchange object.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "JwwGaibu.h"
+#include "MyFunc.h"
+
+namespace tovrin_fuzz {
+
+[[noreturn]] inline void Fail(const char* what, const char* file, int line) {
+  std::fprintf(stderr, "\n*** tovrin fuzz check failed at %s:%d: %s\n", file, line, what);
+  std::fflush(stderr);
+  std::abort();
+}
+
+// Unlike assert, active in every build: the check is the point of the target.
+#define FUZZ_CHECK(cond) ((cond) ? (void)0 : ::tovrin_fuzz::Fail(#cond, __FILE__, __LINE__))
+
+// A folder of its own for this process, in TMPDIR (the smoke script points it at /dev/shm where
+// there is one), removed when the process ends normally.
+class Scratch {
+ public:
+  static const std::filesystem::path& Folder() {
+    static Scratch s;
+    return s.path_;
+  }
+
+ private:
+  Scratch() {
+    path_ = std::filesystem::temp_directory_path() / ("tovrin-fuzz-" + std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);  // a leftover of a process that died with this id
+    std::filesystem::create_directories(path_);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::filesystem::path path_;
+};
+
+inline std::u16string U16(const std::filesystem::path& p) {
+  return MyFunc::Utf8ToUtf16(p.string());
+}
+
+inline void WriteBytes(const std::filesystem::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  FUZZ_CHECK(out.good());
+}
+
+inline std::string ReadBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> Listing(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Empties the folder between inputs.
+inline void Clear(const std::filesystem::path& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e);
+}
+
+// Splits text into lines as the text-file layer does: at CR LF, lone CR and lone LF, no empty line
+// after a final break. Kept apart from the layer on purpose, as a second opinion.
+inline std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+// ---- Invariants of the exchange object ----
+
+// Count and array of one kind.
+template <typename T>
+void CheckArray(int32_t count, const std::vector<T>& a) {
+  FUZZ_CHECK(count >= 0);
+  FUZZ_CHECK(static_cast<std::size_t>(count) <= a.size());
+}
+
+inline int32_t KindCount(const JwwGaibu::TJGdata& d, int32_t yn) {
+  switch (yn) {
+    case 1:
+      return d.EntLineN;
+    case 2:
+      return d.EntCircN;
+    case 3:
+      return d.EntArcN;
+    case 4:
+      return d.EntTextN;
+    case 5:
+      return d.EntPntN;
+    case 6:
+      return d.EntMarkN;
+    case 7:
+      return d.EntDimN;
+    case 8:
+      return d.EntBlkN;
+    case 9:
+      return d.EntSld2N;
+    case 10:
+      return d.EntSld3N;
+    case 11:
+      return d.EntSld4N;
+    case 12:
+      return d.EntSldCN;
+    case 13:
+      return d.EntSldEN;
+    case 14:
+      return d.EntSldON;
+    case 15:
+      return d.EntSldGN;
+    default:
+      return -1;
+  }
+}
+
+// Every count lies within its array, the fixed tables have their sizes, and the order list holds
+// each stored entity exactly once: the entries of a kind number its elements 0, 1, 2 ... in the
+// order in which they were stored, which is what reading and the A_* commands both produce.
+inline void CheckExchangeObject(const JwwGaibu::TJGdata& d) {
+  FUZZ_CHECK(d.IPoints.size() == 100);
+  FUZZ_CHECK(d.LGrpStat.size() == 16 && d.LGrpName.size() == 16);
+  FUZZ_CHECK(d.LayStat.size() == 256 && d.LayName.size() == 256);
+  FUZZ_CHECK(d.IPointN >= 0);
+  CheckArray(d.EntN, d.EntNo);
+  CheckArray(d.EntLineN, d.EntLine);
+  CheckArray(d.EntCircN, d.EntCirc);
+  CheckArray(d.EntArcN, d.EntArc);
+  CheckArray(d.EntTextN, d.EntText);
+  CheckArray(d.EntPntN, d.EntPnt);
+  CheckArray(d.EntMarkN, d.EntMark);
+  CheckArray(d.EntDimN, d.EntDim);
+  CheckArray(d.EntBlkN, d.EntBlk);
+  CheckArray(d.EntSld2N, d.EntSld2);
+  CheckArray(d.EntSld3N, d.EntSld3);
+  CheckArray(d.EntSld4N, d.EntSld4);
+  CheckArray(d.EntSldCN, d.EntSldC);
+  CheckArray(d.EntSldEN, d.EntSldE);
+  CheckArray(d.EntSldON, d.EntSldO);
+  CheckArray(d.EntSldGN, d.EntSldG);
+  CheckArray(d.t_MemN, d.t_Mem);
+  FUZZ_CHECK(d.t_PLineN >= 0 && static_cast<std::size_t>(d.t_PLineN) == d.t_PLine.size());
+
+  int32_t next[16] = {};
+  for (int32_t i = 0; i < d.EntN; ++i) {
+    const JwwGaibu::TJwwEntNo e = d.EntNo[static_cast<std::size_t>(i)];
+    FUZZ_CHECK(e.yn >= 1 && e.yn <= 15);
+    FUZZ_CHECK(e.no >= 0 && e.no < KindCount(d, e.yn));
+    FUZZ_CHECK(e.no == next[e.yn]);
+    ++next[e.yn];
+  }
+  for (int32_t yn = 1; yn <= 15; ++yn) FUZZ_CHECK(next[yn] == KindCount(d, yn));
+}
+
+// The counts of the store, to show that a replay left it as it was.
+inline std::vector<int32_t> StoreCounts(const JwwGaibu::TJGdata& d) {
+  std::vector<int32_t> c{d.EntN};
+  for (int32_t yn = 1; yn <= 15; ++yn) c.push_back(KindCount(d, yn));
+  return c;
+}
+
+// Every buffered record is one line of the file: a line break inside one would turn into two
+// records when the host reads the file back.
+inline void CheckRecordsAreLines(const JwwGaibu::TJGdata& d) {
+  for (int32_t i = 0; i < d.t_MemN; ++i) {
+    const std::u16string& r = d.t_Mem[static_cast<std::size_t>(i)];
+    FUZZ_CHECK(r.find_first_of(u"\r\n") == std::u16string::npos);
+  }
+}
+
+// A few bits of the input, for choices that should vary with it but not cost it bytes.
+inline uint64_t Hash(const uint8_t* data, std::size_t size) {
+  uint64_t h = 1469598103934665603ull;
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace tovrin_fuzz

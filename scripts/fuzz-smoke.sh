@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Short runs of every fuzz target, for CI: builds the fuzz preset (clang, libFuzzer, ASan, UBSan)
 # and runs each target for TOVRIN_FUZZ_SECONDS (default 60) on its seed corpus and dictionary.
+# The same script makes the long runs: TOVRIN_FUZZ_SECONDS=1800 scripts/fuzz-smoke.sh exchange;
+# TOVRIN_FUZZ_ARGS adds libFuzzer options (say -max_len=16384). The corpus grows in
+# build/fuzz/smoke/corpus from one run to the next.
 # A finding (crash, sanitizer report, failed check, timeout, memory beyond the limit) fails the
 # script; its input is kept in build/fuzz/smoke/artifacts and can be replayed with
 #   build/fuzz/fuzz/fuzz_<target> build/fuzz/smoke/artifacts/<target>-crash-...
@@ -56,7 +59,7 @@ for t in "${targets[@]}"; do
   # -timeout and -rss_limit_mb make a slow or greedy input a finding like a crash.
   "build/fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -dict="fuzz/$t.dict" -artifact_prefix="$work/artifacts/$t-" -print_final_stats=1 \
-    "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?
+    ${TOVRIN_FUZZ_ARGS:-} "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
   rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")

@@ -1,0 +1,211 @@
+// Faults while a line run replaces its two files, from FormShow to FormClose as the host starts
+// the tool. Whatever step fails, and in whichever of the two files, afterwards:
+//  - the exchange file is the complete new one, or there is none (the host must not read its own
+//    input back as drawing commands);
+//  - the settings file is the complete new one, or the previous one byte for byte (the user's
+//    presets survive), or, where there was none, still none;
+//  - the folder holds no temporary file;
+//  - a fault in one file costs nothing in the other.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MyFunc.h"
+#include "TempDir.h"
+#include "TextFile.h"
+#include "Unit1.h"
+
+#if __has_include(<sys/resource.h>)
+#include <sys/resource.h>
+#define TOVRIN_HAVE_RLIMIT_FSIZE 1
+#endif
+
+namespace fs = std::filesystem;
+using tovrin_test::ReadBytes;
+using tovrin_test::TempDir;
+using tovrin_test::WriteBytes;
+using Unit1::TForm1;
+
+namespace {
+
+// Counts the asks of each step, fails the failAt-th ask of failStep (-1: none), and notes how
+// many writes had been asked when the second file was opened, which tells the two files apart.
+std::array<int, 4> g_asked;
+int g_failStep = -1;
+int g_failAt = 0;
+int g_writesBeforeSecondOpen = -1;
+bool CountAndFail(MyFunc::FileStep step) {
+  const int s = static_cast<int>(step);
+  if (step == MyFunc::FileStep::Open && g_asked[0] == 1) g_writesBeforeSecondOpen = g_asked[1];
+  return ++g_asked[static_cast<std::size_t>(s)] == g_failAt && s == g_failStep;
+}
+struct ScopedFault {
+  ScopedFault(int step, int at) {
+    g_asked = {};
+    g_failStep = step;
+    g_failAt = at;
+    g_writesBeforeSecondOpen = -1;
+    MyFunc::SetFileFaultHookForTesting(&CountAndFail);
+  }
+  ~ScopedFault() { MyFunc::SetFileFaultHookForTesting(nullptr); }
+};
+
+const char* const kStepNames[] = {"open", "write", "flush", "move"};
+const std::string kBom = "\xEF\xBB\xBF";
+
+// What the host leaves in the folder: 99 indicated points, so that "/R1" draws 98 lines; and a
+// settings file with a preset list long enough to take several writes.
+std::string HostExchangeFile() {
+  std::string s = kBom + "lg1\r\nly2\r\nlc3\r\nlt1\r\nlw2\r\n";
+  for (int n = 1; n <= 99; ++n)
+    s += "hp" + std::to_string(n) + " " + std::to_string(n * 10) + ".5 " + std::to_string(n % 7) +
+         "\r\n";
+  return s;
+}
+std::string PreviousSettingsFile() {
+  std::string s = kBom + "10\r\n20\r\n1.5\r\n2.5\r\n3\r\n4\r\n25\r\n6000\r\n";
+  for (int i = 0; i < 6000; ++i)
+    s += "C=" + std::to_string(i % 266) + " L=" + std::to_string(i % 51) +
+         " W=" + std::to_string(i) + "\r\n";
+  return s;
+}
+
+struct Folder {
+  TempDir t;
+  Folder(bool withFiles) {
+    if (!withFiles) return;
+    WriteBytes(t / "JWC_TEMP.TXT", HostExchangeFile());
+    WriteBytes(t / "tovrin.dat", PreviousSettingsFile());
+  }
+  void LineRun() {
+    TForm1 f(t.U16("tovrin"), {u"/R1"});
+    f.FormShow();  // a line run closes the form itself
+  }
+  bool Has(const char* name) const { return fs::exists(t / name); }
+  std::string Bytes(const char* name) const { return ReadBytes(t / name); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(t.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+class LineRunFaults : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LineRunFaults, EachFileIsWholeOrAsBeforeWhateverFails) {
+  const bool withFiles = GetParam();
+
+  // A run without faults: the new files, and how often each step is asked.
+  Folder ref(withFiles);
+  std::array<int, 4> asked;
+  int exchangeWrites;
+  {
+    ScopedFault counting(-1, 0);
+    ref.LineRun();
+    asked = g_asked;
+    exchangeWrites = g_writesBeforeSecondOpen;
+  }
+  const std::string newExchange = ref.Bytes("JWC_TEMP.TXT");
+  const std::string newSettings = ref.Bytes("tovrin.dat");
+  ASSERT_EQ(asked[0], 2) << "two files, one open each";
+  ASSERT_GE(exchangeWrites, 1);
+  if (withFiles) {
+    ASSERT_GE(asked[1] - exchangeWrites, 2) << "the settings should take several writes";
+  }
+
+  for (int step = 0; step < 4; ++step) {
+    for (int at = 1; at <= asked[static_cast<std::size_t>(step)]; ++at) {
+      SCOPED_TRACE(std::string(withFiles ? "previous files, " : "no files yet, ") +
+                   kStepNames[step] + " ask " + std::to_string(at));
+      const bool inExchange = step == 1 ? at <= exchangeWrites : at == 1;
+      Folder f(withFiles);
+      {
+        ScopedFault fault(step, at);
+        f.LineRun();
+      }
+      if (inExchange) {
+        EXPECT_FALSE(f.Has("JWC_TEMP.TXT")) << "the host's own file must not stay";
+        EXPECT_EQ(f.Bytes("tovrin.dat"), newSettings);
+        EXPECT_EQ(f.Names(), std::vector<std::string>{"tovrin.dat"});
+      } else {
+        EXPECT_EQ(f.Bytes("JWC_TEMP.TXT"), newExchange);
+        if (withFiles) {
+          EXPECT_EQ(f.Bytes("tovrin.dat"), PreviousSettingsFile());
+          EXPECT_EQ(f.Names(), (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat"}));
+        } else {
+          EXPECT_EQ(f.Names(), std::vector<std::string>{"JWC_TEMP.TXT"});
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LineRunFaults, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "OverPreviousFiles"
+                                                         : "IntoAnEmptyFolder");
+                         });
+
+#ifdef TOVRIN_HAVE_RLIMIT_FSIZE
+// The same through a real refusal of the system rather than the test hook: a limit on the size of
+// files that this process may write, as a full disk or a quota would impose. Writing beyond it
+// fails with EFBIG (the signal that would end the process is ignored meanwhile).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit lower = saved_;
+    lower.rlim_cur = bytes;
+    ok_ = setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit saved_{};
+  bool ok_ = false;
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(LineRunFaults, AFileSizeLimitOfTheSystemLeavesEachFileWholeOrAsBefore) {
+  Folder ref(true);
+  ref.LineRun();
+  const std::string newExchange = ref.Bytes("JWC_TEMP.TXT");
+  ASSERT_GT(PreviousSettingsFile().size(), 64u * 1024);
+  ASSERT_LT(newExchange.size(), 16u * 1024);
+
+  {  // room for the exchange file, not for the settings file
+    Folder f(true);
+    {
+      FileSizeLimit limit(16 * 1024);
+      if (!limit.ok()) GTEST_SKIP() << "cannot lower the file size limit";
+      f.LineRun();
+    }
+    EXPECT_EQ(f.Bytes("JWC_TEMP.TXT"), newExchange);
+    EXPECT_EQ(f.Bytes("tovrin.dat"), PreviousSettingsFile());
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat"}));
+  }
+  {  // room for neither
+    Folder f(true);
+    {
+      FileSizeLimit limit(64);
+      if (!limit.ok()) GTEST_SKIP() << "cannot lower the file size limit";
+      f.LineRun();
+    }
+    EXPECT_FALSE(f.Has("JWC_TEMP.TXT"));
+    EXPECT_EQ(f.Bytes("tovrin.dat"), PreviousSettingsFile());
+    EXPECT_EQ(f.Names(), std::vector<std::string>{"tovrin.dat"});
+  }
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,135 @@
+// Inputs that cost out of proportion in a careless reader: a 10 MB line, a line of a million blanks
+// and tokens, a million polyline groups replayed with S_EntAllp, a file of nothing but CR, a UTF-16
+// file of odd length. Each is read, replayed and written back at full size and at an eighth of it,
+// and the heap that this needs at most must stay within a stated number of bytes per byte of the
+// file, and grow no faster than the file (up to the doubling of a growing array).
+//
+// Time is not asserted here; the same inputs are timed at several sizes by
+// bench/ProportionalCostBench.cpp (docs/reliability.md). A cost that grew with the square of the
+// size would not finish at these sizes in any case.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "HeapCounter.h"
+#include "JwwGaibu.h"
+#include "TempDir.h"
+
+using JwwGaibu::TJGdata;
+using tovrin_test::HeapCounter;
+using tovrin_test::PeakHeapOf;
+using tovrin_test::TempDir;
+using tovrin_test::WriteBytes;
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+std::string Repeat(const std::string& s, std::size_t times) {
+  std::string out;
+  out.reserve(s.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+std::string Utf16LE(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  out.reserve(2 + 2 * ascii.size());
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+struct CostCase {
+  const char* name;
+  // The file at full size (scale 8) or at an eighth of it (scale 1).
+  std::function<std::string(std::size_t scale)> file;
+  // Heap bytes allowed per byte of the file, and why.
+  double perByte;
+};
+
+// What a stored text costs: the line decoded (UTF-16: two bytes per byte), the token copy, the
+// stored string, the output record and its encoded form, with the slack of growing buffers.
+constexpr double kTextLine = 16;
+// The densest file of entities: a line entity (64 bytes) and its order-list entry (8) for every
+// 8 bytes of "0 0 1 1" and CR LF, replayed as records of 32 bytes each; every array up to twice
+// its length while it grows.
+constexpr double kDense = 48;
+
+const CostCase kCases[] = {
+    {"a 10 MB line of a file name",
+     [](std::size_t s) { return "file=" + std::string(s * 10 * kMiB / 8, 'x') + "\r\n"; },
+     kTextLine},
+    {"a 10 MB line of a text record",
+     [](std::size_t s) { return "ch 0 0 1 0 \"" + std::string(s * 10 * kMiB / 8, 'x') + "\r\n"; },
+     kTextLine},
+    {"a 10 MB line of a layer name",
+     [](std::size_t s) { return "lgn" + Repeat(" ab", s * 10 * kMiB / 24) + "\r\n"; }, kTextLine},
+    {"a line of a million blanks and a million tokens",
+     [](std::size_t s) {
+       return std::string(s * kMiB / 8, ' ') + Repeat("7 ", s * kMiB / 8) + "\r\n";
+     },
+     kTextLine},
+    {"a million polyline groups",
+     [](std::size_t s) { return Repeat("pl\r\n0 0 1 1\r\n", s * 1000000 / 8); }, kDense},
+    {"a polyline group of a million lines",
+     [](std::size_t s) { return "pl\r\n" + Repeat("0 0 1 1\r\n", s * 1000000 / 8); }, kDense},
+    // Empty lines store nothing: the file buffer itself is not on the heap, so the heap must not
+    // grow with the number of lines at all (one byte per byte is plenty).
+    {"10 MB of nothing but CR", [](std::size_t s) { return std::string(s * 10 * kMiB / 8, '\r'); },
+     1},
+    {"10 MB of nothing but LF", [](std::size_t s) { return std::string(s * 10 * kMiB / 8, '\n'); },
+     1},
+    {"a UTF-16 file of odd length, lines",
+     [](std::size_t s) { return Utf16LE(Repeat("0 0 1 1\r\n", s * 500000 / 8)) + "\x31"; }, kDense},
+    {"a UTF-16 file of odd length, one line",
+     [](std::size_t s) {
+       return Utf16LE("ch 0 0 1 0 \"" + std::string(s * 5 * kMiB / 8, 'x')) + "x";
+     },
+     kTextLine},
+};
+
+class ProportionalCost : public ::testing::TestWithParam<CostCase> {};
+
+TEST_P(ProportionalCost, HeapStaysInProportionToTheFile) {
+  if (!HeapCounter::Available()) GTEST_SKIP() << "the sanitizer keeps the heap to itself";
+  const CostCase& c = GetParam();
+  TempDir dir;
+  std::size_t bytes[2], peak[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::size_t scale = k == 0 ? 1 : 8;
+    {
+      const std::string file = c.file(scale);
+      bytes[k] = file.size();
+      WriteBytes(dir / "JWC_TEMP.TXT", file);
+    }
+    peak[k] = PeakHeapOf([&] {
+      TJGdata d;
+      ASSERT_TRUE(d.OpenTempFile(dir.U16("JWC_TEMP.TXT")));
+      d.S_Init();
+      d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+      ASSERT_TRUE(d.SaveTempFile(dir.U16("OUT.TXT")));
+    });
+  }
+  RecordProperty("bytes", std::to_string(bytes[1]));
+  RecordProperty("peak_heap", std::to_string(peak[1]));
+  EXPECT_LE(peak[1], c.perByte * static_cast<double>(bytes[1]) + kMiB)
+      << c.name << ": " << peak[1] << " heap bytes for a file of " << bytes[1];
+  // Eight times the file, at most sixteen times the heap: a growing array may have just doubled.
+  EXPECT_LE(peak[1], 16 * peak[0] + kMiB) << c.name << ": " << peak[0] << " heap bytes for "
+                                          << bytes[0] << ", " << peak[1] << " for " << bytes[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ProportionalCost, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<CostCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
+
+}  // namespace

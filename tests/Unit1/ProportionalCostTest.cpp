@@ -1,0 +1,105 @@
+// Settings files that cost out of proportion in a careless reader: a 10 MB line, a file of nothing
+// but line breaks (every line after the eighth is a preset entry), a UTF-16 file of odd length.
+// Each is read and written back at full size and at an eighth of it; the heap that this needs at
+// most must stay within a stated number of bytes per byte of the file, and grow no faster than the
+// file (up to the doubling of a growing array). Time is measured in bench/, not here.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "HeapCounter.h"
+#include "TempDir.h"
+#include "Unit1.h"
+
+using tovrin_test::HeapCounter;
+using tovrin_test::PeakHeapOf;
+using tovrin_test::TempDir;
+using tovrin_test::WriteBytes;
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+std::string Utf16LE(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  out.reserve(2 + 2 * ascii.size());
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+std::string Repeat(const std::string& s, std::size_t times) {
+  std::string out;
+  out.reserve(s.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+struct CostCase {
+  const char* name;
+  std::function<std::string(std::size_t scale)> file;  // full size at scale 8
+  double perByte;                                      // heap bytes allowed per byte
+};
+
+// A long line is held a few times over: decoded (two bytes per byte), as a preset, as a line to
+// write, and encoded again.
+constexpr double kLongLine = 12;
+// Every line break is a preset entry, an empty string of 32 bytes, held in the lines read, in the
+// preset list and in the lines to write, each array up to twice its length while it grows.
+constexpr double kEmptyLines = 128;
+
+const std::string kHead = "50\r\n50\r\n0\r\n0\r\n0\r\n0\r\n-1\r\n0\r\n";
+
+const CostCase kCases[] = {
+    {"a 10 MB preset", [](std::size_t s) { return kHead + std::string(s * 10 * kMiB / 8, 'C'); },
+     kLongLine},
+    {"a 10 MB last end point",
+     [](std::size_t s) { return "50\r\n50\r\n" + std::string(s * 10 * kMiB / 8, '7') + "\r\n"; },
+     kLongLine},
+    {"a million CR", [](std::size_t s) { return std::string(s * 1000000 / 8, '\r'); }, kEmptyLines},
+    {"a million LF", [](std::size_t s) { return std::string(s * 1000000 / 8, '\n'); }, kEmptyLines},
+    {"a UTF-16 file of odd length",
+     [](std::size_t s) { return Utf16LE(kHead + Repeat("C=1 L=2 W=3\r\n", s * 100000 / 8)) + "1"; },
+     kLongLine},
+};
+
+class ProportionalCost : public ::testing::TestWithParam<CostCase> {};
+
+TEST_P(ProportionalCost, HeapStaysInProportionToTheFile) {
+  if (!HeapCounter::Available()) GTEST_SKIP() << "the sanitizer keeps the heap to itself";
+  const CostCase& c = GetParam();
+  TempDir dir;
+  std::size_t bytes[2], peak[2];
+  for (int k = 0; k < 2; ++k) {
+    {
+      const std::string file = c.file(k == 0 ? 1 : 8);
+      bytes[k] = file.size();
+      WriteBytes(dir / "tovrin.dat", file);
+    }
+    peak[k] = PeakHeapOf([&] {
+      Unit1::TForm1 f(dir.U16("tovrin"), {u"/R0"});
+      f.DatFile = dir.U16("tovrin.dat");
+      f.OpenDatFile();
+      ASSERT_TRUE(f.SaveDatFile());
+    });
+  }
+  EXPECT_LE(peak[1], c.perByte * static_cast<double>(bytes[1]) + kMiB)
+      << c.name << ": " << peak[1] << " heap bytes for a file of " << bytes[1];
+  EXPECT_LE(peak[1], 16 * peak[0] + kMiB) << c.name << ": " << peak[0] << " heap bytes for "
+                                          << bytes[0] << ", " << peak[1] << " for " << bytes[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ProportionalCost, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<CostCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
+
+}  // namespace

@@ -1,7 +1,9 @@
 // The exchange file, as raw bytes: byte-order mark and decoding, line splitting, the tokenizer and
 // every row of the reader; then both replays of the entity store and the writing of the file.
 //
-// After each input: the invariants of the exchange object hold, a replay leaves the store as it
+// After each input: the same file with a control character at the end of every line (which the
+// tokenizer drops, but which takes every line off the fast paths for plain lines) reads into the
+// same object; the invariants of the exchange object hold, a replay leaves the store as it
 // was and writes one record per line, an interrupted replay leaves only the records written after
 // the break, the file on disk is complete and in the encoding it was read in, nothing else is left
 // in the folder, and the written file reads back.
@@ -66,6 +68,45 @@ std::size_t CountLines(std::string_view bytes) {
   return SplitLines(bytes).size();
 }
 
+// The same text with a control character (U+0001) before every line break and at the end of a
+// last line without one, in the file's own encoding.
+std::string WithControlAtLineEnds(std::string_view bytes) {
+  auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  std::string out;
+  if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+    const bool be = starts("\xFE\xFF");
+    const std::string control = be ? std::string("\0\x01", 2) : std::string("\x01\0", 2);
+    out.assign(bytes.substr(0, 2));
+    bool lineOpen = false;
+    std::size_t i = 2;
+    for (; i + 1 < bytes.size(); i += 2) {
+      const unsigned hi = static_cast<unsigned char>(bytes[be ? i : i + 1]);
+      const unsigned lo = static_cast<unsigned char>(bytes[be ? i + 1 : i]);
+      const bool brk = hi == 0 && (lo == '\r' || lo == '\n');
+      if (brk) out += control;
+      out.append(bytes.substr(i, 2));
+      lineOpen = !brk;
+    }
+    if (lineOpen || i < bytes.size()) out += control;
+    out.append(bytes.substr(i));  // the odd last byte, if any
+    return out;
+  }
+  std::size_t i = 0;
+  if (starts("\xEF\xBB\xBF")) {
+    out.assign(bytes.substr(0, 3));
+    i = 3;
+  }
+  bool lineOpen = false;
+  for (; i < bytes.size(); ++i) {
+    const bool brk = bytes[i] == '\r' || bytes[i] == '\n';
+    if (brk) out += '\x01';
+    out += bytes[i];
+    lineOpen = !brk;
+  }
+  if (lineOpen) out += '\x01';
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -90,6 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(d.MojiCode == (input.substr(0, 3) == "\xEF\xBB\xBF"));
   CheckExchangeObject(d);
   const std::vector<int32_t> counts = StoreCounts(d);
+
+  {
+    const fs::path slow = dir / "SLOW.TXT";
+    WriteBytes(slow, WithControlAtLineEnds(input));
+    JwwGaibu::TJGdata s;
+    FUZZ_CHECK(s.OpenTempFile(U16(slow)));
+    FUZZ_CHECK(Fingerprint(s) == Fingerprint(d));
+    std::filesystem::remove(slow);
+  }
 
   d.S_Init();
   auto pick = [h](int shift) { return kOverrides[(h >> shift) & 15]; };

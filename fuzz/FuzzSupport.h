@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -196,6 +197,98 @@ inline void CheckRecordsAreLines(const JwwGaibu::TJGdata& d) {
     FUZZ_CHECK(r.find_first_of(u"\r\n") == std::u16string::npos);
   }
 }
+
+// ---- Everything the exchange object holds, as text ----
+
+// Every public field and every valid element of every array, so that two objects can be compared
+// whole. Reals are written by their bits: equal means identical.
+class Fingerprint {
+ public:
+  explicit Fingerprint(const JwwGaibu::TJGdata& d) {
+    B(d.MojiCode), R(d.Jikukaku), S(d.ZumenFile);
+    for (double v : d.LGrpScale) R(v);
+    R(d.ZumenXsize), R(d.ZumenYsize);
+    for (const auto& m : d.Mojisyu) R(m.mw), R(m.mh), R(m.md), I(m.mc);
+    for (int32_t v : d.RGB) I(v);
+    B(d.Zusun), R(d.AreaX1), R(d.AreaY1), R(d.AreaX2), R(d.AreaY2);
+    I(d.CurLGrp), I(d.CurLay), I(d.CurCol), I(d.CurLtp), I(d.CurWid), I(d.CurMjs);
+    R(d.CurMjsW), R(d.CurMjsH), R(d.CurMjsD), I(d.CurMjsC), S(d.CurFont);
+    for (const auto& p : d.IPoints) B(p.flg), R(p.x), R(p.y), I(p.sta);
+    I(d.IPointN), B(d.WidF);
+    for (int32_t v : d.LGrpStat) I(v);
+    for (const auto& v : d.LGrpName) S(v);
+    for (int32_t v : d.LayStat) I(v);
+    for (const auto& v : d.LayName) S(v);
+    I(d.EntN);
+    for (int32_t i = 0; i < d.EntN; ++i) I(d.EntNo[At(i)].yn), I(d.EntNo[At(i)].no);
+    Each(d.EntLine, d.EntLineN, [this](const auto& e) { Line(e); });
+    Line(d.EntSunLine);
+    Each(d.EntCirc, d.EntCircN, [this](const auto& e) { A(e.att), R(e.cx), R(e.cy), R(e.cr); });
+    Each(d.EntArc, d.EntArcN, [this](const auto& e) {
+      A(e.att), R(e.cx), R(e.cy), R(e.cr), R(e.sa), R(e.ea), R(e.he), R(e.ka);
+    });
+    Each(d.EntText, d.EntTextN, [this](const auto& e) { Text(e); });
+    Each(d.EntPnt, d.EntPntN, [this](const auto& e) { A(e.att), R(e.px), R(e.py); });
+    Each(d.EntMark, d.EntMarkN,
+         [this](const auto& e) { A(e.att), R(e.px), R(e.py), R(e.bai), R(e.ang), I(e.cod); });
+    Each(d.EntDim, d.EntDimN, [this](const auto& e) { A(e.att), Line(e.lin), Text(e.txt); });
+    Each(d.EntBlk, d.EntBlkN, [this](const auto& e) { A(e.att), R(e.px), R(e.py), S(e.nam); });
+    Each(d.EntSld2, d.EntSld2N,
+         [this](const auto& e) { A(e.att), I(e.Color), R(e.x1), R(e.y1), R(e.x2), R(e.y2); });
+    Each(d.EntSld3, d.EntSld3N, [this](const auto& e) {
+      A(e.att), I(e.Color), R(e.x1), R(e.y1), R(e.x2), R(e.y2), R(e.x3), R(e.y3);
+    });
+    Each(d.EntSld4, d.EntSld4N, [this](const auto& e) {
+      A(e.att), I(e.Color), R(e.x1), R(e.y1), R(e.x2), R(e.y2), R(e.x3), R(e.y3), R(e.x4), R(e.y4);
+    });
+    auto sldC = [this](const auto& e) {
+      A(e.att), I(e.Color), R(e.cx), R(e.cy), R(e.cr), R(e.he), R(e.ka), R(e.sa), R(e.da), I(e.fl);
+    };
+    Each(d.EntSldC, d.EntSldCN, sldC);
+    Each(d.EntSldE, d.EntSldEN, sldC);
+    auto sldD = [this](const auto& e) {
+      A(e.att), I(e.Color), R(e.cx), R(e.cy), R(e.cr), R(e.he), R(e.ka), R(e.sa), R(e.da), R(e.ri);
+    };
+    Each(d.EntSldO, d.EntSldON, sldD);
+    Each(d.EntSldG, d.EntSldGN, sldD);
+    I(d.t_MemN);
+    for (int32_t i = 0; i < d.t_MemN; ++i) S(d.t_Mem[At(i)]);
+  }
+  bool operator==(const Fingerprint& o) const { return text_ == o.text_; }
+
+ private:
+  static std::size_t At(int32_t i) { return static_cast<std::size_t>(i); }
+  template <typename T, typename F>
+  void Each(const std::vector<T>& a, int32_t n, F f) {
+    I(n);
+    for (int32_t i = 0; i < n; ++i) f(a[At(i)]);
+  }
+  void B(bool b) { text_ += b ? u'T' : u'F'; }
+  void I(int64_t v) {
+    text_ += MyFunc::Utf8ToUtf16(std::to_string(v));
+    text_ += u',';
+  }
+  void R(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    I(static_cast<int64_t>(bits));
+  }
+  void S(std::u16string_view s) {
+    I(static_cast<int64_t>(s.size()));
+    text_ += s;
+  }
+  void A(const JwwGaibu::TJwwEntAttr& a) {
+    I(a.IPNo), I(a.LGrp), I(a.Lay), I(a.Col), I(a.Ltp), I(a.Wid), I(a.Attr);
+  }
+  void Line(const JwwGaibu::TJwwEntLine& e) {
+    A(e.att), I(e.CrvNo), R(e.x1), R(e.y1), R(e.x2), R(e.y2);
+  }
+  void Text(const JwwGaibu::TJwwEntText& e) {
+    A(e.att), I(e.no), I(e.cc), I(e.cn), R(e.mw), R(e.mh), R(e.md);
+    R(e.x1), R(e.y1), R(e.x2), R(e.y2), S(e.fo), S(e.st);
+  }
+  std::u16string text_;
+};
 
 // A few bits of the input, for choices that should vary with it but not cost it bytes.
 inline uint64_t Hash(const uint8_t* data, std::size_t size) {

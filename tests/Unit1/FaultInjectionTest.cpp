@@ -89,7 +89,8 @@ struct Folder {
   std::string Bytes(const char* name) const { return ReadBytes(t / name); }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(t.path())) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(t.path()))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

@@ -2,11 +2,12 @@
 // every row of the reader; then both replays of the entity store and the writing of the file.
 //
 // After each input: the same file with a control character at the end of every line (which the
-// tokenizer drops, but which takes every line off the fast paths for plain lines) reads into the
-// same object; the invariants of the exchange object hold, a replay leaves the store as it
-// was and writes one record per line, an interrupted replay leaves only the records written after
-// the break, the file on disk is complete and in the encoding it was read in, nothing else is left
-// in the folder, and the written file reads back.
+// tokenizer drops, but which takes every line off the fast paths for plain lines), and the same
+// text in UTF-16 (which no byte-wise path reads), read into the same object; the invariants of the
+// exchange object hold, a replay leaves the store as it was and writes one record per line, an
+// interrupted replay leaves only the records written after the break, the file on disk is complete
+// and in the encoding it was read in, nothing else is left in the folder, and the written file
+// reads back.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +67,24 @@ std::size_t CountLines(std::string_view bytes) {
   }
   if (starts("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   return SplitLines(bytes).size();
+}
+
+bool IsUtf16(std::string_view bytes) {
+  return bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+}
+
+// The lines of a file as the text-file layer reads them, written again as UTF-16LE with a mark.
+std::string AsUtf16(const std::u16string& path) {
+  std::string out = "\xFF\xFE";
+  MyFunc::TextEncoding encoding{};
+  FUZZ_CHECK(MyFunc::ReadTextFileLines(path, encoding, [&out](std::u16string_view line) {
+    for (char16_t c : line) {
+      out += static_cast<char>(c & 0xFF);
+      out += static_cast<char>(c >> 8);
+    }
+    out += std::string("\r\0\n\0", 4);
+  }));
+  return out;
 }
 
 // The same text with a control character (U+0001) before every line break and at the end of a
@@ -139,6 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(s.OpenTempFile(U16(slow)));
     FUZZ_CHECK(Fingerprint(s) == Fingerprint(d));
     std::filesystem::remove(slow);
+  }
+  if (!IsUtf16(input)) {
+    // The same text in UTF-16, where no line is handed over as bytes.
+    const fs::path wide = dir / "WIDE.TXT";
+    WriteBytes(wide, AsUtf16(U16(file)));
+    JwwGaibu::TJGdata w;
+    FUZZ_CHECK(w.OpenTempFile(U16(wide)));
+    w.MojiCode = d.MojiCode;
+    FUZZ_CHECK(Fingerprint(w) == Fingerprint(d));
+    std::filesystem::remove(wide);
   }
 
   d.S_Init();

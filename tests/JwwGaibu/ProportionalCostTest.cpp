@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "HeapCounter.h"
@@ -92,6 +93,11 @@ const CostCase kCases[] = {
      },
      kTextLine},
 };
+
+// The case by its name in test reports.
+void PrintTo(const CostCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ProportionalCost : public ::testing::TestWithParam<CostCase> {};
 

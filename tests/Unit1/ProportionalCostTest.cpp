@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstddef>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "HeapCounter.h"
@@ -67,6 +68,11 @@ const CostCase kCases[] = {
      [](std::size_t s) { return Utf16LE(kHead + Repeat("C=1 L=2 W=3\r\n", s * 100000 / 8)) + "1"; },
      kLongLine},
 };
+
+// The case by its name in test reports.
+void PrintTo(const CostCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ProportionalCost : public ::testing::TestWithParam<CostCase> {};
 

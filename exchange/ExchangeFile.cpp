@@ -1,7 +1,10 @@
 // The exchange object's life cycle, its output buffer and the frame of the exchange file: how the
 // file is read into the object and how the output buffer is written back.
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include "HugePages.h"
@@ -170,6 +173,19 @@ void ReserveAhead(std::vector<T>& a, int32_t count, std::size_t more) {
   if (large) MyFunc::AdviseHugePages(a.data(), a.capacity() * sizeof(T));
 }
 
+// The fewest bytes of a file that can hold an entity, its line break included: a point ("pt 1"
+// and a blank, which begins its third token) and a line ("1 2 3" and a blank, its fourth). A line
+// count alone says nothing of how many entities a file can hold (a file of nothing but line breaks
+// is all lines), so the room taken ahead is bounded by the size of the file as well.
+constexpr std::size_t kFewestBytesPerEntity = 6;
+constexpr std::size_t kFewestBytesPerLineEntity = 7;
+
+std::size_t SizeOfFile(const std::u16string& fn) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(std::filesystem::path(fn), ec);
+  return ec ? SIZE_MAX : static_cast<std::size_t>(size);
+}
+
 }  // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
@@ -179,16 +195,19 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   // while the file is read.
   class Sink final : public MyFunc::TextLineSink {
    public:
-    explicit Sink(TJGdata& d) : d_(d) {}
+    Sink(TJGdata& d, std::size_t bytes) : d_(d), bytes_(bytes) {}
     void Begin(std::size_t lineCount) override {
-      ReserveAhead(d_.EntNo, d_.EntN, lineCount);
-      ReserveAhead(d_.EntLine, d_.EntLineN, lineCount);
+      // The last line may lack its break.
+      const std::size_t most = bytes_ == SIZE_MAX ? bytes_ : bytes_ + 1;
+      ReserveAhead(d_.EntNo, d_.EntN, std::min(lineCount, most / kFewestBytesPerEntity));
+      ReserveAhead(d_.EntLine, d_.EntLineN, std::min(lineCount, most / kFewestBytesPerLineEntity));
     }
     bool AsciiLine(std::string_view line) override { return TJGdataReader::NumericLine(d_, line); }
     void Line(std::u16string_view line) override { d_.ParseLine(line); }
 
    private:
     TJGdata& d_;
+    std::size_t bytes_;
   };
 
   MojiCode = false;
@@ -196,7 +215,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MyFunc::TextEncoding encoding = MyFunc::TextEncoding::Ansi;
   // The text layer reads the whole file before it hands over the first line, so a file that
   // cannot be read changes nothing.
-  Sink sink(*this);
+  Sink sink(*this, SizeOfFile(fn));
   if (!MyFunc::ReadTextFileLines(fn, encoding, sink)) return false;
   MojiCode = encoding == MyFunc::TextEncoding::Utf8;
   return true;

@@ -60,6 +60,9 @@ constexpr double kTextLine = 16;
 // 8 bytes of "0 0 1 1" and CR LF, replayed as records of 32 bytes each; every array up to twice
 // its length while it grows.
 constexpr double kDense = 48;
+// The room that reading takes ahead for the order list and the line array, for a file that could
+// be all entities: 8 / 6 + 64 / 7 bytes per byte, rounded up to whole huge pages.
+constexpr double kRoomAhead = 12;
 
 const CostCase kCases[] = {
     {"a 10 MB line of a file name",
@@ -79,12 +82,15 @@ const CostCase kCases[] = {
      [](std::size_t s) { return Repeat("pl\r\n0 0 1 1\r\n", s * 1000000 / 8); }, kDense},
     {"a polyline group of a million lines",
      [](std::size_t s) { return "pl\r\n" + Repeat("0 0 1 1\r\n", s * 1000000 / 8); }, kDense},
-    // Empty lines store nothing: the file buffer itself is not on the heap, so the heap must not
-    // grow with the number of lines at all (one byte per byte is plenty).
+    // Lines that store nothing: the reader takes room ahead for as many entities as a file of
+    // this size could hold (an order-list entry per 6 bytes, a line per 7), and nothing more.
+    // Room for one entity per line would be 72 bytes for every line break.
     {"10 MB of nothing but CR", [](std::size_t s) { return std::string(s * 10 * kMiB / 8, '\r'); },
-     1},
+     kRoomAhead},
     {"10 MB of nothing but LF", [](std::size_t s) { return std::string(s * 10 * kMiB / 8, '\n'); },
-     1},
+     kRoomAhead},
+    {"10 MB of one-letter lines", [](std::size_t s) { return Repeat("x\n", s * 5 * kMiB / 8); },
+     kRoomAhead},
     {"a UTF-16 file of odd length, lines",
      [](std::size_t s) { return Utf16LE(Repeat("0 0 1 1\r\n", s * 500000 / 8)) + "\x31"; }, kDense},
     {"a UTF-16 file of odd length, one line",

@@ -94,6 +94,8 @@ TEST_P(ProportionalCost, HeapStaysInProportionToTheFile) {
       ASSERT_TRUE(f.SaveDatFile());
     });
   }
+  RecordProperty("bytes", std::to_string(bytes[1]));
+  RecordProperty("peak_heap", std::to_string(peak[1]));
   EXPECT_LE(peak[1], c.perByte * static_cast<double>(bytes[1]) + kMiB)
       << c.name << ": " << peak[1] << " heap bytes for a file of " << bytes[1];
   EXPECT_LE(peak[1], 16 * peak[0] + kMiB) << c.name << ": " << peak[0] << " heap bytes for "

@@ -150,13 +150,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(d.MojiCode == (input.substr(0, 3) == "\xEF\xBB\xBF"));
   CheckExchangeObject(d);
   const std::vector<int32_t> counts = StoreCounts(d);
+  const Fingerprint read(d);
 
   {
     const fs::path slow = dir / "SLOW.TXT";
     WriteBytes(slow, WithControlAtLineEnds(input));
     JwwGaibu::TJGdata s;
     FUZZ_CHECK(s.OpenTempFile(U16(slow)));
-    FUZZ_CHECK(Fingerprint(s) == Fingerprint(d));
+    FUZZ_CHECK(Fingerprint(s) == read);
     std::filesystem::remove(slow);
   }
   if (!IsUtf16(input)) {
@@ -166,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     JwwGaibu::TJGdata w;
     FUZZ_CHECK(w.OpenTempFile(U16(wide)));
     w.MojiCode = d.MojiCode;
-    FUZZ_CHECK(Fingerprint(w) == Fingerprint(d));
+    FUZZ_CHECK(Fingerprint(w) == read);
     std::filesystem::remove(wide);
   }
 

@@ -200,8 +200,8 @@ inline void CheckRecordsAreLines(const JwwGaibu::TJGdata& d) {
 
 // ---- Everything the exchange object holds, as text ----
 
-// Every public field and every valid element of every array, so that two objects can be compared
-// whole. Reals are written by their bits: equal means identical.
+// Every public field and every valid element of every array, in bytes, so that two objects can be
+// compared whole.
 class Fingerprint {
  public:
   explicit Fingerprint(const JwwGaibu::TJGdata& d) {
@@ -263,19 +263,13 @@ class Fingerprint {
     I(n);
     for (int32_t i = 0; i < n; ++i) f(a[At(i)]);
   }
-  void B(bool b) { text_ += b ? u'T' : u'F'; }
-  void I(int64_t v) {
-    text_ += MyFunc::Utf8ToUtf16(std::to_string(v));
-    text_ += u',';
-  }
-  void R(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    I(static_cast<int64_t>(bits));
-  }
+  void Raw(const void* p, std::size_t n) { text_.append(static_cast<const char*>(p), n); }
+  void B(bool b) { text_ += b ? 'T' : 'F'; }
+  void I(int64_t v) { Raw(&v, sizeof v); }
+  void R(double v) { Raw(&v, sizeof v); }  // the bits: equal means identical
   void S(std::u16string_view s) {
     I(static_cast<int64_t>(s.size()));
-    text_ += s;
+    Raw(s.data(), s.size() * sizeof(char16_t));
   }
   void A(const JwwGaibu::TJwwEntAttr& a) {
     I(a.IPNo), I(a.LGrp), I(a.Lay), I(a.Col), I(a.Ltp), I(a.Wid), I(a.Attr);
@@ -287,7 +281,7 @@ class Fingerprint {
     A(e.att), I(e.no), I(e.cc), I(e.cn), R(e.mw), R(e.mh), R(e.md);
     R(e.x1), R(e.y1), R(e.x2), R(e.y2), S(e.fo), S(e.st);
   }
-  std::u16string text_;
+  std::string text_;
 };
 
 // A few bits of the input, for choices that should vary with it but not cost it bytes.

@@ -81,6 +81,7 @@ TEST(ExchangeFileFaults, EveryFaultLeavesTheWholeFileOrNone) {
     const std::string complete = ReadBytes(ref / "JWC_TEMP.TXT");
     ASSERT_EQ(complete.substr(0, 3) == "\xEF\xBB\xBF", utf8);
     ASSERT_GE(asked[1], 5) << "the buffer should take several writes";
+    RecordProperty(utf8 ? "writes_utf8" : "writes_ansi", asked[1]);
 
     for (bool oldFile : {true, false}) {
       for (int step = 0; step < 4; ++step) {

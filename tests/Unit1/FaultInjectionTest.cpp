@@ -115,6 +115,8 @@ TEST_P(LineRunFaults, EachFileIsWholeOrAsBeforeWhateverFails) {
   const std::string newSettings = ref.Bytes("tovrin.dat");
   ASSERT_EQ(asked[0], 2) << "two files, one open each";
   ASSERT_GE(exchangeWrites, 1);
+  RecordProperty("exchange_writes", exchangeWrites);
+  RecordProperty("settings_writes", asked[1] - exchangeWrites);
   if (withFiles) {
     ASSERT_GE(asked[1] - exchangeWrites, 2) << "the settings should take several writes";
   }

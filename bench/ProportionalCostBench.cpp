@@ -18,28 +18,14 @@
 #include <string>
 
 #include "JwwGaibu.h"
+#include "MadeFiles.h"
 #include "MyFunc.h"
 
+using tovrin_test::kMiB;
+using tovrin_test::Repeat;
+using tovrin_test::Utf16LE;
+
 namespace {
-
-constexpr std::size_t kMiB = std::size_t{1} << 20;
-
-std::string Repeat(const std::string& s, std::size_t times) {
-  std::string out;
-  out.reserve(s.size() * times);
-  for (std::size_t i = 0; i < times; ++i) out += s;
-  return out;
-}
-
-std::string Utf16LE(const std::string& ascii) {
-  std::string out = "\xFF\xFE";
-  out.reserve(2 + 2 * ascii.size());
-  for (char c : ascii) {
-    out += c;
-    out += '\0';
-  }
-  return out;
-}
 
 // The inputs, by kind, for a size argument k = 1, 2, 4, 8 (8 is the full size).
 std::string MakeFile(int kind, std::size_t k) {

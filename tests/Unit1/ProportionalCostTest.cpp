@@ -12,34 +12,19 @@
 #include <string>
 
 #include "HeapCounter.h"
+#include "MadeFiles.h"
 #include "TempDir.h"
 #include "Unit1.h"
 
 using tovrin_test::HeapCounter;
+using tovrin_test::kMiB;
 using tovrin_test::PeakHeapOf;
+using tovrin_test::Repeat;
 using tovrin_test::TempDir;
+using tovrin_test::Utf16LE;
 using tovrin_test::WriteBytes;
 
 namespace {
-
-constexpr std::size_t kMiB = std::size_t{1} << 20;
-
-std::string Utf16LE(const std::string& ascii) {
-  std::string out = "\xFF\xFE";
-  out.reserve(2 + 2 * ascii.size());
-  for (char c : ascii) {
-    out += c;
-    out += '\0';
-  }
-  return out;
-}
-
-std::string Repeat(const std::string& s, std::size_t times) {
-  std::string out;
-  out.reserve(s.size() * times);
-  for (std::size_t i = 0; i < times; ++i) out += s;
-  return out;
-}
 
 struct CostCase {
   const char* name;

@@ -538,6 +538,7 @@ TEST_F(TextFileTest, FaultInAnyStepLeavesTargetAndNoTemporaryFile) {
   std::array<int, 4> asked;
   for (int s = 0; s < 4; ++s) asked[s] = g_asked[s];
   ASSERT_GE(asked[static_cast<int>(MyFunc::FileStep::Write)], 3);
+  RecordProperty("writes", asked[static_cast<int>(MyFunc::FileStep::Write)]);
 
   for (bool targetExists : {true, false}) {
     for (int step = 0; step < 4; ++step) {

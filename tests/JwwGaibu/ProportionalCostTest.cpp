@@ -14,12 +14,15 @@
 #include <ostream>
 #include <string>
 
+#include "CostCheck.h"
 #include "HeapCounter.h"
 #include "JwwGaibu.h"
 #include "MadeFiles.h"
 #include "TempDir.h"
 
 using JwwGaibu::TJGdata;
+using tovrin_test::CaseName;
+using tovrin_test::ExpectHeapInProportion;
 using tovrin_test::HeapCounter;
 using tovrin_test::kMiB;
 using tovrin_test::PeakHeapOf;
@@ -112,21 +115,12 @@ TEST_P(ProportionalCost, HeapStaysInProportionToTheFile) {
       ASSERT_TRUE(d.SaveTempFile(dir.U16("OUT.TXT")));
     });
   }
-  RecordProperty("bytes", std::to_string(bytes[1]));
-  RecordProperty("peak_heap", std::to_string(peak[1]));
-  EXPECT_LE(peak[1], c.perByte * static_cast<double>(bytes[1]) + kMiB)
-      << c.name << ": " << peak[1] << " heap bytes for a file of " << bytes[1];
-  // Eight times the file, at most sixteen times the heap: a growing array may have just doubled.
-  EXPECT_LE(peak[1], 16 * peak[0] + kMiB) << c.name << ": " << peak[0] << " heap bytes for "
-                                          << bytes[0] << ", " << peak[1] << " for " << bytes[1];
+  ExpectHeapInProportion(c.name, c.perByte, bytes, peak);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ProportionalCost, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CostCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           return name;
+                           return CaseName(info.param.name);
                          });
 
 }  // namespace

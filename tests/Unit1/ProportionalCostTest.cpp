@@ -5,17 +5,19 @@
 // file (up to the doubling of a growing array). Time is measured in bench/, not here.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
 
+#include "CostCheck.h"
 #include "HeapCounter.h"
 #include "MadeFiles.h"
 #include "TempDir.h"
 #include "Unit1.h"
 
+using tovrin_test::CaseName;
+using tovrin_test::ExpectHeapInProportion;
 using tovrin_test::HeapCounter;
 using tovrin_test::kMiB;
 using tovrin_test::PeakHeapOf;
@@ -79,20 +81,12 @@ TEST_P(ProportionalCost, HeapStaysInProportionToTheFile) {
       ASSERT_TRUE(f.SaveDatFile());
     });
   }
-  RecordProperty("bytes", std::to_string(bytes[1]));
-  RecordProperty("peak_heap", std::to_string(peak[1]));
-  EXPECT_LE(peak[1], c.perByte * static_cast<double>(bytes[1]) + kMiB)
-      << c.name << ": " << peak[1] << " heap bytes for a file of " << bytes[1];
-  EXPECT_LE(peak[1], 16 * peak[0] + kMiB) << c.name << ": " << peak[0] << " heap bytes for "
-                                          << bytes[0] << ", " << peak[1] << " for " << bytes[1];
+  ExpectHeapInProportion(c.name, c.perByte, bytes, peak);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ProportionalCost, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CostCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           return name;
+                           return CaseName(info.param.name);
                          });
 
 }  // namespace

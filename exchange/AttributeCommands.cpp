@@ -10,17 +10,20 @@
 #include <string>
 #include <string_view>
 
+#include "AttributeRules.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "RecordBuilder.h"
 
 namespace JwwGaibu {
 
+using detail::MeansCurrentFont;
+using detail::NormalMbs;
+using detail::NormalWid;
 using detail::RecordBuilder;
 
 namespace {
 
-constexpr int32_t kWidMax = 30000;
 constexpr int32_t kRgbMax = 16777215;  // 0xFFFFFF
 // The host's colour code that stands for a solid colour given as an RGB value.
 constexpr int32_t kSolidColourCode = 10;
@@ -29,11 +32,6 @@ constexpr int32_t kSolidColourCode = 10;
 // a huge index must not become undefined behaviour.
 int32_t WrapAdd(int32_t i, int32_t d) {
   return static_cast<int32_t>(static_cast<uint32_t>(i) + static_cast<uint32_t>(d));
-}
-
-// The empty name and "<>" both ask for the host's current font.
-bool MeansCurrentFont(std::u16string_view fnt) {
-  return fnt.empty() || fnt == u"<>";
 }
 
 }  // namespace
@@ -98,8 +96,7 @@ void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
 void TJGdata::S_Wid(int32_t wid) {
   // A host that sent no width record does not take one back: say nothing, remember nothing.
   if (!WidF) return;
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > kWidMax) wid = 0;
+  wid = NormalWid(wid, CurWid);
   if (!w_FlgWid && wid == w_Wid) return;
   SendMem(RecordBuilder(u"lw").GluedInt(wid).Take());
   w_Wid = wid;
@@ -108,7 +105,8 @@ void TJGdata::S_Wid(int32_t wid) {
 
 // ---- Text kind, cc value, font ------------------------------------------------------------------
 
-void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+void TJGdata::ResolveMjs(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col,
+                         int32_t mode) const {
   // The mapping comes first, so a colour taken from CurMjsC below is already a host code.
   if (mode == 1) col = ColCode(col);
   if (mjs < 0 || mjs > 10) {
@@ -120,6 +118,10 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
       col = CurMjsC;
     }
   }
+}
+
+void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+  ResolveMjs(mjs, mw, mh, md, col, mode);
   // Size and colour matter only for the free size (kind 0); a kind 1 ... 10 brings its own.
   const bool sizeChanged =
       mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
@@ -139,7 +141,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 }
 
 void TJGdata::S_Mbs(int32_t mbs) {
-  if (mbs < 0 || mbs > 8) mbs = 0;
+  mbs = NormalMbs(mbs);
   if (!w_FlgMbs && mbs == w_Mbs) return;
   SendMem(RecordBuilder(u"cc").GluedInt(mbs).Take());
   w_Mbs = mbs;

@@ -52,6 +52,12 @@ bool RingShows(double r, double h, double ri) {
   return CircularSolidShows(r, h) && ri > kOutTol && ri < r - kOutTol;
 }
 
+// The fields that every round solid record opens with: centre, radius, ratio and the three angles.
+RecordBuilder& RoundFields(RecordBuilder& b, double x, double y, double r, double h, double ka,
+                           double sa, double da) {
+  return b.Real(x).Real(y).Real(r).Real(h).Real(ka).Real(sa).Real(da);
+}
+
 }  // namespace
 
 // ---- Lines and polyline groups ------------------------------------------------------------------
@@ -199,62 +205,30 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
                        int32_t cod) {
   if (!CircularSolidShows(r, h)) return;
   if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
-  SendMem(RecordBuilder(u"sc")
-              .Real(x)
-              .Real(y)
-              .Real(r)
-              .Real(h)
-              .Real(ka)
-              .Real(sa)
-              .Real(da)
-              .Int(cod)
-              .Take());
+  RecordBuilder b(u"sc");
+  SendMem(RoundFields(b, x, y, r, h, ka, sa, da).Int(cod).Take());
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
   if (!CircularSolidShows(r, h)) return;
   if (cod != 0 && cod != 100) return;
-  SendMem(RecordBuilder(u"se")
-              .Real(x)
-              .Real(y)
-              .Real(r)
-              .Real(h)
-              .Real(ka)
-              .Real(sa)
-              .Real(da)
-              .Int(cod)
-              .Take());
+  RecordBuilder b(u"se");
+  SendMem(RoundFields(b, x, y, r, h, ka, sa, da).Int(cod).Take());
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (!RingShows(r, h, ri)) return;
-  SendMem(RecordBuilder(u"so")
-              .Real(x)
-              .Real(y)
-              .Real(r)
-              .Real(h)
-              .Real(ka)
-              .Real(sa)
-              .Real(da)
-              .Real(ri)
-              .Take());
+  RecordBuilder b(u"so");
+  SendMem(RoundFields(b, x, y, r, h, ka, sa, da).Real(ri).Take());
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (!RingShows(r, h, ri)) return;
-  SendMem(RecordBuilder(u"sg")
-              .Real(x)
-              .Real(y)
-              .Real(r)
-              .Real(h)
-              .Real(ka)
-              .Real(sa)
-              .Real(da)
-              .Real(ri)
-              .Take());
+  RecordBuilder b(u"sg");
+  SendMem(RoundFields(b, x, y, r, h, ka, sa, da).Real(ri).Take());
 }
 
 }  // namespace JwwGaibu

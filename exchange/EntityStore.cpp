@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "AttributeRules.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 
@@ -123,24 +124,11 @@ void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
 }
 
 void TJGdata::A_Wid(int32_t wid) {
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
-  w_Wid = wid;
+  w_Wid = detail::NormalWid(wid, CurWid);
 }
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-  if (mode == 1) col = ColCode(col);
-  if (mjs < 0 || mjs > 10) {
-    // An unknown kind means the host's current one; when that is the free size, the host's free
-    // size and colour come with it and the caller's are dropped.
-    mjs = CurMjs;
-    if (CurMjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
+  ResolveMjs(mjs, mw, mh, md, col, mode);
   w_MjsW = mw;
   w_MjsH = mh;
   w_MjsD = md;
@@ -150,11 +138,11 @@ void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 }
 
 void TJGdata::A_Mbs(int32_t mbs) {
-  w_Mbs = (mbs >= 0 && mbs <= 8) ? mbs : 0;
+  w_Mbs = detail::NormalMbs(mbs);
 }
 
 void TJGdata::A_Font(std::u16string_view fnt) {
-  if (fnt.empty() || fnt == u"<>") {
+  if (detail::MeansCurrentFont(fnt)) {
     w_Font = CurFont;
   } else {
     w_Font = std::u16string(fnt);

@@ -159,7 +159,7 @@ enum : int32_t {
 
 class TJGdata {
   // Tests look at the working attributes and write flags through this accessor.
-  friend struct TJGdataInspector;
+  friend struct TJGdataAccess;
   // The record rows of the reader (exchange/ReaderRows.h).
   friend struct TJGdataReader;
 
@@ -378,6 +378,11 @@ class TJGdata {
   // The second half of ParseLine: acts on the tokens of one line (tokens[0] is the key).
   void ParseRecord(const std::u16string_view* tokens, int32_t count);
 
+  // The text kind and free size that S_Mjs and A_Mjs set: with mode 1 the colour is mapped by
+  // ColCode first; an unknown kind means the host's current one, and when that is the free size,
+  // the host's free size and colour replace the caller's.
+  void ResolveMjs(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col,
+                  int32_t mode) const;
   int32_t ColCode(int32_t i) const;
   int32_t LtpCode(int32_t i) const;
   int32_t ColToRGB(int32_t code) const;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Short runs of every fuzz target, for CI: builds the fuzz preset (clang, libFuzzer, ASan, UBSan)
-# and runs each target for TOVRIN_FUZZ_SECONDS (default 60) on its seed corpus and dictionary.
+# and runs each target for TOVRIN_FUZZ_SECONDS (default 60) on its starting corpus and dictionary.
 # The same script makes the long runs: TOVRIN_FUZZ_SECONDS=1800 scripts/fuzz-smoke.sh exchange;
 # TOVRIN_FUZZ_ARGS adds libFuzzer options (say -max_len=16384). The corpus grows in
 # build/fuzz/smoke/corpus from one run to the next.

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Inspector.h"
+#include "PrivateAccess.h"
 #include "JwwGaibu.h"
 #include "OutputRecords.h"
 
 namespace JwwGaibu {
 namespace {
 
-using I = TJGdataInspector;
+using I = TJGdataAccess;
 
 // A fresh exchange object, prepared for output as a run prepares it.
 class AttributeCommands : public ::testing::Test {

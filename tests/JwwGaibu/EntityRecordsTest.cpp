@@ -4,12 +4,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "Inspector.h"
+#include "PrivateAccess.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 
 using namespace JwwGaibu;
-using I = TJGdataInspector;
+using I = TJGdataAccess;
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <functional>
 #include <string>
 
-#include "Inspector.h"
+#include "PrivateAccess.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 
 namespace JwwGaibu {
 namespace {
 
-using I = TJGdataInspector;
+using I = TJGdataAccess;
 
 // ---- ColToRGB ---------------------------------------------------------------------------------
 

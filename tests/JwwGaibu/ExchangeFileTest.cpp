@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "Inspector.h"
+#include "PrivateAccess.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "TempDir.h"
 #include "TextFile.h"
 
 using namespace JwwGaibu;
-using I = TJGdataInspector;
+using I = TJGdataAccess;
 using tovrin_test::ReadBytes;
 using tovrin_test::TempDir;
 using tovrin_test::WriteBytes;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Inspector.h"
+#include "PrivateAccess.h"
 #include "JwwGaibu.h"
 
 using JwwGaibu::TJGdata;
-using I = JwwGaibu::TJGdataInspector;
+using I = JwwGaibu::TJGdataAccess;
 
 namespace {
 

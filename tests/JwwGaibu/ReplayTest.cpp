@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Inspector.h"
+#include "PrivateAccess.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "TempDir.h"
@@ -17,7 +17,7 @@
 namespace JwwGaibu {
 namespace {
 
-using I = TJGdataInspector;
+using I = TJGdataAccess;
 using Records = std::vector<std::string>;
 
 // UTF-8 of a record, so that a failing comparison reads well.
@@ -547,8 +547,8 @@ class PlainReplay {
 
 // A random store of every kind, with polyline groups (gaps and negative numbers included) and
 // attributes drawn from small sets, so that the change tracking has runs to merge.
-void RandomStore(TJGdata& d, uint32_t seed) {
-  std::mt19937 rng(seed);
+void RandomStore(TJGdata& d, uint32_t trial) {
+  std::mt19937 rng(trial);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   d.WidF = pick(0, 1) == 1;
   d.Zusun = pick(0, 3) == 0;
@@ -560,7 +560,7 @@ void RandomStore(TJGdata& d, uint32_t seed) {
   const int groups = pick(0, 25);
   // Every seventh store numbers its groups far apart, as a caller may: hundreds of numbers that
   // no line carries.
-  const int spread = seed % 7 == 0 ? 100 : 1;
+  const int spread = trial % 7 == 0 ? 100 : 1;
   for (int i = 0; i < n; ++i) {
     if (pick(0, 3) == 0) {
       d.A_LGrp(pick(0, 2));
@@ -633,14 +633,14 @@ TEST(Replay, GroupedReplayEqualsThePlainLoopsOnRandomStores) {
                                        {0, -1, -1, 3, 2, 2, -1, 7}};
   EscapeKey key;
   int compared = 0, groupsSeen = 0, stopsSeen = 0;
-  for (uint32_t seed = 1; seed <= 400; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
+  for (uint32_t trial = 1; trial <= 400; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
     TJGdata fast, plain;
-    RandomStore(fast, seed);
-    RandomStore(plain, seed);
-    const auto& a = kOverrides[seed % 4];
+    RandomStore(fast, trial);
+    RandomStore(plain, trial);
+    const auto& a = kOverrides[trial % 4];
     // Every fifth store is broken off at a random poll, the first or a later one.
-    const int downAt = seed % 5 == 0 ? static_cast<int>(seed / 5 % 9) : -1;
+    const int downAt = trial % 5 == 0 ? static_cast<int>(trial / 5 % 9) : -1;
 
     key.Reset(downAt);
     EntAllp(fast, a);

@@ -5,7 +5,7 @@
 
 namespace JwwGaibu {
 
-struct TJGdataInspector {
+struct TJGdataAccess {
 #define TOVRIN_FIELD(type, name)  \
   static type& name(TJGdata& d) { \
     return d.name;                \

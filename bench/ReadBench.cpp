@@ -22,7 +22,8 @@ std::u16string FileFromEnv(const char* name) {
 void ReadFile(benchmark::State& state, const char* env) {
   const std::u16string path = FileFromEnv(env);
   if (path.empty() || !MyFunc::FileThere(path)) {
-    state.SkipWithError("set TOVRIN_BENCH_FILE / TOVRIN_BENCH_FILE_ANSI (see bench/read_vs_awk.sh)");
+    state.SkipWithError(
+        "set TOVRIN_BENCH_FILE / TOVRIN_BENCH_FILE_ANSI (see bench/read_vs_awk.sh)");
     return;
   }
   int64_t entities = 0;
@@ -38,10 +39,20 @@ void ReadFile(benchmark::State& state, const char* env) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 
-void BM_OpenTempFile_Utf8(benchmark::State& state) { ReadFile(state, "TOVRIN_BENCH_FILE"); }
-void BM_OpenTempFile_Ansi(benchmark::State& state) { ReadFile(state, "TOVRIN_BENCH_FILE_ANSI"); }
+void BM_OpenTempFile_Utf8(benchmark::State& state) {
+  ReadFile(state, "TOVRIN_BENCH_FILE");
+}
+void BM_OpenTempFile_Ansi(benchmark::State& state) {
+  ReadFile(state, "TOVRIN_BENCH_FILE_ANSI");
+}
 
-BENCHMARK(BM_OpenTempFile_Utf8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_OpenTempFile_Ansi)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_OpenTempFile_Utf8)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_OpenTempFile_Ansi)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 }  // namespace

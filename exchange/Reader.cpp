@@ -335,8 +335,7 @@ void R::ColourTable(TJGdata& d, const Tokens& t) {
   for (int32_t k = 1; k <= n; ++k) d.RGB[static_cast<std::size_t>(k - 1)] = I(t[k]);
 }
 
-// ---- Layer groups and layers
-// ----------------------------------------------------------------------
+// ---- Layer groups and layers --------------------------------------------------------------------
 
 namespace {
 // The name is the rest of the key and every value, each after one blank.
@@ -381,8 +380,7 @@ void R::Layer(TJGdata& d, const Tokens& t) {
   d.w_CrvFl = false;
 }
 
-// ---- Attributes
-// ----------------------------------------------------------------------------------
+// ---- Attributes ---------------------------------------------------------------------------------
 
 void R::Colour(TJGdata& d, const Tokens& t) {
   const int32_t v = I(KeyFrom(t.key(), 2));
@@ -458,8 +456,7 @@ void R::PointColour(TJGdata& d, const Tokens& t) {
   d.w_CrvFl = false;
 }
 
-// ---- Groups
-// ----------------------------------------------------------------------------------------
+// ---- Groups -------------------------------------------------------------------------------------
 
 void R::PolylineStart(TJGdata& d, const Tokens&) {
   ++d.w_CrvNo;
@@ -477,8 +474,7 @@ void R::GroupEnd(TJGdata& d, const Tokens&) {
   d.w_DimFl = false;
 }
 
-// ---- Indicated points
-// --------------------------------------------------------------------------------
+// ---- Indicated points ---------------------------------------------------------------------------
 
 void R::IndicatedPoint(TJGdata& d, const Tokens& t) {
   // "hp", the point number, then optionally how the host marked it.

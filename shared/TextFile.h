@@ -69,8 +69,7 @@ std::u16string DecodeText(std::string_view bytes, TextEncoding encoding);
 std::string EncodeAnsi(std::u16string_view text);
 std::string EncodeUtf8(std::u16string_view text);
 
-// ---- Test seam: file-operation faults
-// ------------------------------------------------------------
+// ---- Test seam: file-operation faults -----------------------------------------------------------
 
 // The steps of WriteTextFile that can fail. A test sets a hook that answers true for the step
 // that shall fail; the layer then behaves exactly as if the operating system had refused it.

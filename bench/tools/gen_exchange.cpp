@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
   std::uniform_real_distribution<double> coord(-50000.0, 50000.0);
   std::uniform_real_distribution<double> radius(0.5, 500.0);
   std::uniform_int_distribution<int> pick(0, 999);
-  const std::u16string texts[] = {u"通り芯 X1", u"寝室 6帖", u"ＲＣ造 地上3階", u"W=1200 H=2000",
-                                  u"ﾊﾝｶｸ ｶﾅ", u"設備配管 φ50", u"北側斜線"};
+  const std::u16string texts[] = {u"通り芯 X1",     u"寝室 6帖", u"ＲＣ造 地上3階",
+                                  u"W=1200 H=2000", u"ﾊﾝｶｸ ｶﾅ",  u"設備配管 φ50",
+                                  u"北側斜線"};
 
   std::vector<std::u16string> lines;
   lines.reserve(static_cast<std::size_t>(records) + 64);

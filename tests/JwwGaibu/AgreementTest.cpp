@@ -79,8 +79,7 @@ class Agreement : public ::testing::TestWithParam<bool> {
   std::unique_ptr<TJGdata> r;
 };
 
-// ---- Lines
-// ----------------------------------------------------------------------------------------
+// ---- Lines --------------------------------------------------------------------------------------
 
 TEST_P(Agreement, LineWithItsAttributes) {
   WriteCommonAttributes();
@@ -140,8 +139,7 @@ TEST_P(Agreement, PolylineGroupsComeBackNumbered) {
   EXPECT_EQ(r->EntLine[1].y2, 1.0);
 }
 
-// ---- Circles, arcs, points, marks
-// -----------------------------------------------------------------
+// ---- Circles, arcs, points, marks ---------------------------------------------------------------
 
 TEST_P(Agreement, CircleAndArc) {
   WriteCommonAttributes();
@@ -198,8 +196,7 @@ TEST_P(Agreement, PointAndMarkTakeThePointColour) {
   EXPECT_EQ(r->EntMark[1].cod, -3) << "an unknown mark code is written as -3";
 }
 
-// ---- Texts and dimensions
-// -------------------------------------------------------------------------
+// ---- Texts and dimensions -----------------------------------------------------------------------
 
 TEST_P(Agreement, TextOfFreeSizeWithFontAndCcValue) {
   const std::u16string text = u"  寸法 \"A\" = 5  ";
@@ -277,8 +274,7 @@ TEST_P(Agreement, DimensionComesBackWithoutItsText) {
   EXPECT_EQ(e.txt.y2, 1.0);
 }
 
-// ---- Solids
-// ---------------------------------------------------------------------------------------
+// ---- Solids -------------------------------------------------------------------------------------
 
 TEST_P(Agreement, SolidsCarryTheirRgbColour) {
   WriteCommonAttributes();
@@ -344,8 +340,7 @@ TEST_P(Agreement, SolidsCarryTheirRgbColour) {
   EXPECT_EQ(g.ri, 0.75);
 }
 
-// ---- Attributes written only on change
-// ------------------------------------------------------------
+// ---- Attributes written only on change ----------------------------------------------------------
 
 // The writer leaves out records of unchanged attributes; the reader must still give every entity
 // the attributes the writer meant.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "PrivateAccess.h"
 #include "JwwGaibu.h"
 #include "OutputRecords.h"
+#include "PrivateAccess.h"
 
 namespace JwwGaibu {
 namespace {

@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "PrivateAccess.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "PrivateAccess.h"
 
 using namespace JwwGaibu;
 using I = TJGdataAccess;

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "PrivateAccess.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "PrivateAccess.h"
 
 namespace JwwGaibu {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "PrivateAccess.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "PrivateAccess.h"
 #include "TempDir.h"
 #include "TextFile.h"
 
@@ -118,8 +118,7 @@ TEST(ExchangeObject, CopyEntAttrCopiesAllSevenFields) {
   EXPECT_EQ(a.Wid, 6);
 }
 
-// ---- The frame
-// -------------------------------------------------------------------------------------
+// ---- The frame ----------------------------------------------------------------------------------
 
 TEST(ExchangeFrame, MissingFileChangesNothingAndSavesHq) {
   TempDir dir;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "PrivateAccess.h"
 #include "JwwGaibu.h"
+#include "PrivateAccess.h"
 
 using JwwGaibu::TJGdata;
 using I = JwwGaibu::TJGdataAccess;
@@ -20,8 +20,7 @@ void Feed(TJGdata& d, std::initializer_list<std::u16string_view> lines) {
   for (auto line : lines) I::ParseLine(d, line);
 }
 
-// ---- Tokenizer
-// ------------------------------------------------------------------------------------
+// ---- Tokenizer ----------------------------------------------------------------------------------
 
 TEST(Tokenizer, EmptyLinesDoNothing) {
   TJGdata d;
@@ -153,8 +152,7 @@ TEST(Tokenizer, PlainLinesSplitLikeTheFullWalk) {
   }
 }
 
-// ---- Dispatch order
-// -------------------------------------------------------------------------------
+// ---- Dispatch order -----------------------------------------------------------------------------
 
 TEST(Dispatch, KeysThatFailTheirCountFallThroughToTheLineRow) {
   struct Case {
@@ -218,8 +216,7 @@ TEST(Dispatch, OverlappingKeysTakeTheLongerRowFirst) {
   EXPECT_EQ(f.ZumenFile, u"e=3 4 5");  // the key from position 5
 }
 
-// ---- Header records
-// ----------------------------------------------------------------------------------
+// ---- Header records -----------------------------------------------------------------------------
 
 TEST(HeaderRecords, FillTheHeaderFields) {
   TJGdata d;
@@ -265,8 +262,7 @@ TEST(HeaderRecords, ShortRecordsChangeNothing) {
   EXPECT_EQ(d.RGB[7], 8);
 }
 
-// ---- Layers
-// ---------------------------------------------------------------------------------------------
+// ---- Layers -------------------------------------------------------------------------------------
 
 TEST(LayerRecords, FirstValueSetsTheHostsCurrentValueOnly) {
   TJGdata d;
@@ -301,8 +297,7 @@ TEST(LayerRecords, NamesOfAWorkingLayerOutsideTheTablesAreSkipped) {
   for (const auto& n : d.LayName) EXPECT_EQ(n, u"");
 }
 
-// ---- Attributes
-// --------------------------------------------------------------------------------------------
+// ---- Attributes ---------------------------------------------------------------------------------
 
 TEST(AttributeRecords, ColourLineTypeWidth) {
   TJGdata d;
@@ -347,8 +342,7 @@ TEST(AttributeRecords, TextKindFontCcMarksPointColour) {
   EXPECT_EQ(I::w_PtCol(d), 7);
 }
 
-// ---- Indicated points
-// -----------------------------------------------------------------------------------------
+// ---- Indicated points ---------------------------------------------------------------------------
 
 TEST(IndicatedPoints, NumberMarkAndRange) {
   TJGdata d;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "PrivateAccess.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "PrivateAccess.h"
 #include "TempDir.h"
 
 namespace JwwGaibu {
@@ -471,8 +471,7 @@ TEST(Replay, EscapeIsAskedEveryHundredEntitiesAndOncePerGroup) {
   }
 }
 
-// ---- The grouped replay against the plain loops
-// --------------------------------------------------
+// ---- The grouped replay against the plain loops -------------------------------------------------
 
 // S_EntAllp written as the plain loops: for every group number a scan of the whole order list,
 // and for every grouped line a scan ahead for the next line of its group.

@@ -9,10 +9,7 @@
 #include <iterator>
 #include <string>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define TOVRIN_SSE2 1
-#endif
+#include "Simd.h"
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
@@ -372,10 +369,10 @@ void TJGdata::ParseLine(std::u16string_view s) {
   const int32_t count = i + 1;
   if (count == 1 && text.empty()) return;  // an empty line
   start[static_cast<std::size_t>(count)] = text.size();
-  for (int32_t k = plain; k < count; ++k) {
-    const std::size_t b = start[static_cast<std::size_t>(k)];
-    tb.views[static_cast<std::size_t>(k)] =
-        std::u16string_view(text).substr(b, start[static_cast<std::size_t>(k) + 1] - b);
+  for (int32_t t = plain; t < count; ++t) {
+    const std::size_t b = start[static_cast<std::size_t>(t)];
+    tb.views[static_cast<std::size_t>(t)] =
+        std::u16string_view(text).substr(b, start[static_cast<std::size_t>(t) + 1] - b);
   }
   ParseRecord(tb.views.data(), count);
 }

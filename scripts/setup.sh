@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a fresh Debian machine, skipping what is there.
-# Usage: scripts/setup.sh [group...]   groups: build (default), windows, fuzz, bench
+# Usage: scripts/setup.sh [group...]   groups: build (default), format, windows, fuzz, bench
 set -euo pipefail
 
 groups=("$@")
@@ -10,6 +10,7 @@ packages=()
 for g in "${groups[@]}"; do
   case "$g" in
     build) packages+=(cmake ninja-build g++ make googletest libgtest-dev libgmock-dev) ;;
+    format) packages+=(clang-format git) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth
                         fonts-ipafont-gothic fontconfig locales x11-apps imagemagick) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Proves the installed package: installs the library into a temporary prefix, builds the example
-# against it with find_package(Tovrin) as any other project would, and runs the example on a
-# sample exchange file, comparing the file it writes with the one expected.
+# Proves the two ways a project takes the library in: installs the library into a temporary prefix
+# and builds the example against it with find_package(Tovrin), then builds the example again with
+# Tovrin's sources as a subproject (add_subdirectory), as any other project would; each example
+# runs on a sample exchange file, and the file it writes must be the one expected.
 # Usage: scripts/test-package.sh   (extra arguments go to the configure step of the library)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,12 +26,26 @@ cmake -S "$root/examples" -B "$work/example" "${generator[@]}" -DCMAKE_BUILD_TYP
   -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/example" -j2
 
-echo "== example: run"
-cp "$root/examples/sample/JWC_TEMP.TXT" "$work/JWC_TEMP.TXT"
-"$work/example/move_selection" "$work/JWC_TEMP.TXT" 100 -50
-if ! cmp -s "$work/JWC_TEMP.TXT" "$root/examples/sample/expected.txt"; then
-  echo "test-package: the example wrote something else than examples/sample/expected.txt:" >&2
-  diff <(tr -d '\r' <"$root/examples/sample/expected.txt") <(tr -d '\r' <"$work/JWC_TEMP.TXT") >&2 || true
+echo "== example: build with Tovrin as a subproject"
+cmake -S "$root/examples" -B "$work/subproject" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DTOVRIN_SOURCE_DIR="$root" >/dev/null
+cmake --build "$work/subproject" -j2
+if [ -e "$work/subproject/tovrin/tool" ] || [ -e "$work/subproject/tovrin/tests" ]; then
+  echo "test-package: as a subproject Tovrin must build its libraries only" >&2
   exit 1
 fi
+
+# Runs one build of the example on the sample and compares what it wrote with the expected file.
+run_example() {
+  echo "== example ($1): run"
+  cp "$root/examples/sample/JWC_TEMP.TXT" "$work/JWC_TEMP.TXT"
+  "$work/$1/move_selection" "$work/JWC_TEMP.TXT" 100 -50
+  if ! cmp -s "$work/JWC_TEMP.TXT" "$root/examples/sample/expected.txt"; then
+    echo "test-package: the example ($1) wrote something else than examples/sample/expected.txt:" >&2
+    diff <(tr -d '\r' <"$root/examples/sample/expected.txt") <(tr -d '\r' <"$work/JWC_TEMP.TXT") >&2 || true
+    exit 1
+  fi
+}
+run_example example
+run_example subproject
 echo "== package test passed"

@@ -1,54 +1,59 @@
 #!/usr/bin/env bash
-# Sets up everything on a fresh Debian machine, builds, and runs every test:
-# the native build, the same tests under AddressSanitizer + UndefinedBehaviorSanitizer, the
-# library consumed as an installed package, the Windows build under Wine, and a short run of
-# every fuzz target.
+# Sets up everything on a fresh Debian machine, builds, and runs every test: the form of every
+# source, the native build and its tests, the same tests without the processor-specific fast
+# paths and under AddressSanitizer + UndefinedBehaviorSanitizer, the library consumed as an
+# installed package and as a subproject, the Windows build under Wine, and a short run of every
+# fuzz target. Every stage is part of the repository: a stage whose script is missing fails.
 #
 #   scripts/test.sh            everything
-#   scripts/test.sh native     only some stages: native asan package windows fuzz
+#   scripts/test.sh native     only some stages: format native portable asan package windows fuzz
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(native asan package windows fuzz)
+[ ${#stages[@]} -eq 0 ] && stages=(format native portable asan package windows fuzz)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 started=$(date +%s)
 stage_header() { echo; echo "== $1 ($(( $(date +%s) - started )) s)"; }
 
+# Builds a preset and runs its tests.
+build_and_test() {
+  scripts/setup.sh build
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+  ctest --preset "$1"
+}
+
 run_stage() {
   case "$1" in
+    format)
+      stage_header "source form (.clang-format)"
+      scripts/check-format.sh
+      ;;
     native)
       stage_header "native build and tests"
-      scripts/setup.sh build
-      cmake --preset native >/dev/null
-      cmake --build --preset native -j "$jobs"
-      ctest --preset native
+      build_and_test native
+      ;;
+    portable)
+      stage_header "portable build and tests (no SSE2 fast paths)"
+      build_and_test portable
       ;;
     asan)
       stage_header "sanitizer build and tests (ASan + UBSan)"
-      scripts/setup.sh build
-      cmake --preset asan >/dev/null
-      cmake --build --preset asan -j "$jobs"
-      ctest --preset asan
+      build_and_test asan
       ;;
     package)
-      if [ -x scripts/test-package.sh ]; then
-        stage_header "the library as an installed package, used by the example"
-        scripts/test-package.sh
-      fi
+      stage_header "the library as an installed package and as a subproject, used by the example"
+      scripts/test-package.sh
       ;;
     windows)
-      if [ -x scripts/test-windows.sh ]; then
-        stage_header "Windows build under Wine"
-        scripts/test-windows.sh
-      fi
+      stage_header "Windows build under Wine"
+      scripts/test-windows.sh
       ;;
     fuzz)
-      if [ -x scripts/fuzz-smoke.sh ]; then
-        stage_header "short fuzz runs"
-        scripts/fuzz-smoke.sh
-      fi
+      stage_header "short fuzz runs"
+      scripts/fuzz-smoke.sh
       ;;
     *) echo "test.sh: unknown stage $1" >&2; exit 2 ;;
   esac

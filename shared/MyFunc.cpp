@@ -13,10 +13,7 @@
 
 #include "MyFunc.h"
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define TOVRIN_SSE2 1
-#endif
+#include "Simd.h"
 
 namespace MyFunc {
 

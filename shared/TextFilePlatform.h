@@ -11,9 +11,7 @@
 
 #include "TextFile.h"
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#endif
+#include "Simd.h"
 
 namespace MyFunc::detail {
 
@@ -47,7 +45,7 @@ struct ByteOut {
 // a time where the processor allows, then eight, while none has its high bit set.
 inline std::size_t WidenAscii(const unsigned char* p, std::size_t n, char16_t* d) {
   std::size_t i = 0;
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#ifdef TOVRIN_SSE2
   for (; n - i >= 16; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     if (_mm_movemask_epi8(v) != 0) break;

@@ -397,8 +397,8 @@ TEST_P(Agreement, AreaRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Agreement, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Utf8" : "Ansi";
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "Utf8" : "Ansi";
                          });
 
 }  // namespace

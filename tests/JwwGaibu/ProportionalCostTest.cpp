@@ -119,8 +119,8 @@ TEST_P(ProportionalCost, HeapStaysInProportionToTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ProportionalCost, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<CostCase>& info) {
-                           return CaseName(info.param.name);
+                         [](const ::testing::TestParamInfo<CostCase>& p) {
+                           return CaseName(p.param.name);
                          });
 
 }  // namespace

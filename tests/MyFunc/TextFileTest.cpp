@@ -101,7 +101,7 @@ void ArmHook(int failStep, int failAt) {
 // order, whichever way they came. A sink that takes ASCII lines as bytes gets them that way only
 // when they are all ASCII.
 struct RecordingSink final : MyFunc::TextLineSink {
-  explicit RecordingSink(bool takesAscii = false) : takesAscii(takesAscii) {}
+  explicit RecordingSink(bool ascii = false) : takesAscii(ascii) {}
   bool takesAscii;
   std::size_t announced = SIZE_MAX;
   bool announcedBeforeLines = false;

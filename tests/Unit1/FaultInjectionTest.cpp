@@ -149,8 +149,8 @@ TEST_P(LineRunFaults, EachFileIsWholeOrAsBeforeWhateverFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, LineRunFaults, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "OverPreviousFiles"
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return std::string(p.param ? "OverPreviousFiles"
                                                          : "IntoAnEmptyFolder");
                          });
 

@@ -17,16 +17,14 @@
 
 namespace JwwGaibu {
 
+using detail::kSolidColourCode;
 using detail::MeansCurrentFont;
 using detail::NormalMbs;
+using detail::NormalRgbComponent;
 using detail::NormalWid;
 using detail::RecordBuilder;
 
 namespace {
-
-constexpr int32_t kRgbMax = 16777215;  // 0xFFFFFF
-// The host's colour code that stands for a solid colour given as an RGB value.
-constexpr int32_t kSolidColourCode = 10;
 
 // i + d with the wrap-around of 32-bit arithmetic: neither mapping below has an upper bound, and
 // a huge index must not become undefined behaviour.
@@ -169,7 +167,7 @@ void TJGdata::S_PCol(int32_t col, int32_t mode) {
 }
 
 void TJGdata::S_SCol(int32_t col) {
-  if (col < 0 || col > kRgbMax) col = 0;
+  col = detail::NormalRgb(col);
   // The solid colour record also switches the line colour to the solid colour code, so it is due
   // whenever that code is not known to be in force, not only when the RGB value changes.
   const bool due = w_FlgCol || w_Col != kSolidColourCode || w_FlgSCol || col != w_SlCol;
@@ -186,8 +184,7 @@ void TJGdata::S_SCol(int32_t col) {
 // a later S_Col back to the previous colour would be taken for no change and the following lines
 // would be drawn in the solid colour.
 void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
-  auto component = [](int32_t v) { return v < 0 || v > 255 ? 0 : v; };
-  S_SCol(component(r) + component(g) * 256 + component(b) * 65536);
+  S_SCol(MyFunc::RGBValue(NormalRgbComponent(r), NormalRgbComponent(g), NormalRgbComponent(b)));
 }
 
 // ---- Entity marks -------------------------------------------------------------------------------

@@ -8,48 +8,27 @@
 #include <cstddef>
 #include <string_view>
 
+#include "EntityRules.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "RecordBuilder.h"
 
 namespace JwwGaibu {
 
+using detail::CircularSolidShows;
 using detail::kOutTol;
 using detail::RecordBuilder;
+using detail::RingShows;
 using detail::SameOutPoint;
+using detail::ZeroMagnitude;
 using detail::ZeroRadius;
-using detail::ZeroRatio;
+using detail::ZeroVector;
 
 namespace {
-
-// The text record key for each text record kind; kinds outside 1 ... 9 are plain texts.
-std::u16string_view TextKey(int32_t no) {
-  static constexpr std::u16string_view kKeys[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                                  u"cp", u"ct", u"ck", u"cz", u"c2"};
-  return no >= 1 && no <= 9 ? kKeys[no] : kKeys[0];
-}
 
 // A text made of nothing but blanks, full-width blanks and control characters shows nothing.
 bool ShowsNothing(std::u16string_view m) {
   return MyFunc::StripBlanks(m).empty();
-}
-
-bool VectorIsZero(double x, double y) {
-  return std::fabs(x) <= kOutTol && std::fabs(y) <= kOutTol;
-}
-
-// The marks the host knows are -7 ... 11; anything else is drawn as mark -3.
-constexpr int32_t kMarkCodeMin = -7;
-constexpr int32_t kMarkCodeMax = 11;
-constexpr int32_t kMarkCodeFallback = -3;
-
-// A circular solid is drawn when its outer radius and its flattening ratio are not zero; the ring
-// kinds also need an inner radius between zero and the outer one.
-bool CircularSolidShows(double r, double h) {
-  return r > kOutTol && std::fabs(h) > kOutTol;
-}
-bool RingShows(double r, double h, double ri) {
-  return CircularSolidShows(r, h) && ri > kOutTol && ri < r - kOutTol;
 }
 
 // The fields that every round solid record opens with: centre, radius, ratio and the three angles.
@@ -113,8 +92,8 @@ void TJGdata::S_Ten(double x, double y) {
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-  if (cod < kMarkCodeMin || cod > kMarkCodeMax) cod = kMarkCodeFallback;
-  if (ZeroRatio(bai)) bai = 1.0;
+  cod = detail::NormalMarkCode(cod);
+  if (ZeroMagnitude(bai)) bai = 1.0;
   SendMem(RecordBuilder(u"pt").Real(x).Real(y).Real(bai).Real(ang).Int(cod).Take());
 }
 
@@ -125,7 +104,7 @@ void TJGdata::S_Circle(double x, double y, double r) {
 
 // Circle and arc share the key; the host tells them apart by their number of fields.
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (ZeroRadius(r) || ZeroRatio(h)) return;
+  if (ZeroRadius(r) || ZeroMagnitude(h)) return;
   SendMem(RecordBuilder(u"ci").Real(x).Real(y).Real(r).Real(sa).Real(ea).Real(h).Real(ka).Take());
 }
 
@@ -137,20 +116,32 @@ void TJGdata::S_Area() {
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2,
                      std::u16string_view m) {
-  if (VectorIsZero(x2, y2)) return;
+  if (ZeroVector(x2, y2)) return;
   if (ShowsNothing(m)) return;
-  SendMem(RecordBuilder(TextKey(no)).Real(x1).Real(y1).Real(x2).Real(y2).QuotedText(m).Take());
+  SendMem(RecordBuilder(detail::TextKeyOf(no))
+              .Real(x1)
+              .Real(y1)
+              .Real(x2)
+              .Real(y2)
+              .QuotedText(m)
+              .Take());
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, std::u16string_view m) {
   if (SameOutPoint(lx1, ly1, lx2, ly2)) return;
-  if (VectorIsZero(tx2, ty2)) return;
+  if (ZeroVector(tx2, ty2)) return;
 
   SendMem(u"msg");
   S_Line(lx1, ly1, lx2, ly2);
   // The header ends with the opening quote; the host takes the next record as the text.
-  SendMem(RecordBuilder(u"cs").Real(tx1).Real(ty1).Real(tx2).Real(ty2).QuotedText({}).Take());
+  SendMem(RecordBuilder(detail::TextKeyOf(detail::kDimensionTextCode))
+              .Real(tx1)
+              .Real(ty1)
+              .Real(tx2)
+              .Real(ty2)
+              .QuotedText({})
+              .Take());
   if (ShowsNothing(m)) {
     // A blank dimension text shows the length of the dimension line, rounded to a multiple of
     // 1e-10 so that the noise of the arithmetic does not show in the digits.
@@ -199,12 +190,10 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
               .Take());
 }
 
-// Circular solid C knows the fill codes 0, 5, 100 and -1; E knows 0 and 100. Another code is not
-// replaced by a default: the solid is not written.
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
   if (!CircularSolidShows(r, h)) return;
-  if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
+  if (!detail::KnownFillCodeC(cod)) return;
   RecordBuilder b(u"sc");
   SendMem(RoundFields(b, x, y, r, h, ka, sa, da).Int(cod).Take());
 }
@@ -212,7 +201,7 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
   if (!CircularSolidShows(r, h)) return;
-  if (cod != 0 && cod != 100) return;
+  if (!detail::KnownFillCodeE(cod)) return;
   RecordBuilder b(u"se");
   SendMem(RoundFields(b, x, y, r, h, ka, sa, da).Int(cod).Take());
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "AttributeRules.h"
+#include "EntityRules.h"
+#include "EntityStore.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 
@@ -15,39 +17,20 @@ namespace JwwGaibu {
 
 namespace {
 
-// One tolerance for every geometric test of the store, the same as the output commands use.
-constexpr double kTol = 1e-10;
+using S = TJGdataStore;
+using detail::ZeroMagnitude;
+using detail::ZeroRadius;
+using detail::ZeroVector;
 
-bool IsZeroLength(double v) {
-  return v <= kTol;
-}  // signed: a negative radius is none
-bool IsZeroMagnitude(double v) {
-  return std::fabs(v) <= kTol;
-}
-bool IsZeroVector(double x, double y) {
-  return IsZeroMagnitude(x) && IsZeroMagnitude(y);
-}
-
-// Both coordinates strictly closer than the tolerance.
+// The store's sameness of two points is the output side's, so that what the store keeps the
+// replay writes.
 bool Same(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) < kTol && std::fabs(y1 - y2) < kTol;
-}
-
-// The look of a new text as the working attributes give it.
-// Appends one element to a kind's array (order-list entry first, then the growth rule) and
-// returns it, zeroed, for the caller to fill.
-template <typename T>
-T& Append(TJGdata& d, void (TJGdata::*addEntNo)(int32_t, int32_t), int32_t kind, std::vector<T>& a,
-          int32_t& count) {
-  (d.*addEntNo)(kind, count);
-  GrowFor(a, count);
-  T& e = a[static_cast<std::size_t>(count) - 1];
-  e = T{};
-  return e;
+  return detail::SameOutPoint(x1, y1, x2, y2);
 }
 
 }  // namespace
 
+// The look of a new text as the working attributes give it.
 void TJGdata::FillText(TJwwEntText& t, int32_t no, double x1, double y1, double x2, double y2,
                        std::u16string_view st) const {
   t.att = CurAttr();
@@ -156,14 +139,14 @@ void TJGdata::A_PCol(int32_t col, int32_t mode) {
 }
 
 void TJGdata::A_SCol(int32_t col) {
-  if (col < 0 || col > 16777215) col = 0;
+  col = detail::NormalRgb(col);
   w_SlCol = col;
   aSCol = col;
 }
 
 void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
-  auto component = [](int32_t v) { return (v >= 0 && v <= 255) ? v : 0; };
-  w_SlCol = MyFunc::RGBValue(component(r), component(g), component(b));
+  w_SlCol = MyFunc::RGBValue(detail::NormalRgbComponent(r), detail::NormalRgbComponent(g),
+                             detail::NormalRgbComponent(b));
   aSCol = w_SlCol;
 }
 
@@ -177,8 +160,7 @@ void TJGdata::A_Attr(int32_t att) {
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
   if (Same(ax1, ay1, ax2, ay2)) return;
-  TJwwEntLine& e = Append(*this, &TJGdata::AddEntNo, kKindLine, EntLine, EntLineN);
-  e.att = CurAttr();
+  TJwwEntLine& e = S::Append(*this, kKindLine, EntLine, EntLineN);
   // CrvNo stays 0: only the reader knows polyline groups.
   e.x1 = ax1;
   e.y1 = ay1;
@@ -187,18 +169,16 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
-  TJwwEntPnt& e = Append(*this, &TJGdata::AddEntNo, kKindPoint, EntPnt, EntPntN);
-  e.att = CurAttr();
+  TJwwEntPnt& e = S::Append(*this, kKindPoint, EntPnt, EntPntN);
   e.att.Col = w_PtCol;
   e.px = ax;
   e.py = ay;
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-  if (acod < -7 || acod > 11) acod = -3;
-  if (IsZeroMagnitude(abai)) abai = 1.0;
-  TJwwEntMark& e = Append(*this, &TJGdata::AddEntNo, kKindMark, EntMark, EntMarkN);
-  e.att = CurAttr();
+  acod = detail::NormalMarkCode(acod);
+  if (ZeroMagnitude(abai)) abai = 1.0;
+  TJwwEntMark& e = S::Append(*this, kKindMark, EntMark, EntMarkN);
   e.att.Col = w_PtCol;
   e.px = ax;
   e.py = ay;
@@ -208,9 +188,8 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-  if (IsZeroLength(ar)) return;
-  TJwwEntCircle& e = Append(*this, &TJGdata::AddEntNo, kKindCircle, EntCirc, EntCircN);
-  e.att = CurAttr();
+  if (ZeroRadius(ar)) return;
+  TJwwEntCircle& e = S::Append(*this, kKindCircle, EntCirc, EntCircN);
   e.cx = ax;
   e.cy = ay;
   e.cr = ar;
@@ -218,10 +197,9 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
-  if (IsZeroLength(ar)) return;
-  if (IsZeroMagnitude(ah)) ah = 1.0;
-  TJwwEntArc& e = Append(*this, &TJGdata::AddEntNo, kKindArc, EntArc, EntArcN);
-  e.att = CurAttr();
+  if (ZeroRadius(ar)) return;
+  if (ZeroMagnitude(ah)) ah = 1.0;
+  TJwwEntArc& e = S::Append(*this, kKindArc, EntArc, EntArcN);
   e.cx = ax;
   e.cy = ay;
   e.cr = ar;
@@ -234,9 +212,9 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
                      std::u16string_view am) {
   if (ano < 0 || ano > 9) ano = 0;
-  if (IsZeroVector(ax2, ay2)) return;
+  if (ZeroVector(ax2, ay2)) return;
   if (MyFunc::StripBlanks(am).empty()) return;
-  TJwwEntText& e = Append(*this, &TJGdata::AddEntNo, kKindText, EntText, EntTextN);
+  TJwwEntText& e = S::Append(*this, kKindText, EntText, EntTextN);
   // The text is kept as given, blanks around it included; only the test ignores them.
   FillText(e, ano, ax1, ay1, ax2, ay2, am);
 }
@@ -244,7 +222,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, std::u16string_view m) {
   if (Same(lx1, ly1, lx2, ly2)) return;
-  if (IsZeroVector(tx2, ty2)) return;
+  if (ZeroVector(tx2, ty2)) return;
   std::u16string t(m);
   if (MyFunc::StripBlanks(m).empty()) {
     // A blank text stands for the measured length, rounded to a whole multiple of the tolerance
@@ -254,7 +232,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         std::trunc(static_cast<long double>(MyFunc::Distance(lx1, ly1, lx2, ly2)) / 1e-10L + 0.5L);
     t = MyFunc::FloatToText(static_cast<double>(steps * 1e-10L));
   }
-  TJwwEntDim& e = Append(*this, &TJGdata::AddEntNo, kKindDim, EntDim, EntDimN);
+  TJwwEntDim& e = S::Append(*this, kKindDim, EntDim, EntDimN);
   const TJwwEntAttr att = CurAttr();
   e.att = att;
   e.lin.att = att;
@@ -263,14 +241,12 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   e.lin.y1 = ly1;
   e.lin.x2 = lx2;
   e.lin.y2 = ly2;
-  // Code 2 is the key of the dimension text record.
-  FillText(e.txt, 2, tx1, ty1, tx2, ty2, t);
+  FillText(e.txt, detail::kDimensionTextCode, tx1, ty1, tx2, ty2, t);
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
   if (Same(ax1, ay1, ax2, ay2)) return;
-  TJwwEntSld2& e = Append(*this, &TJGdata::AddEntNo, kKindSolid2, EntSld2, EntSld2N);
-  e.att = CurAttr();
+  TJwwEntSld2& e = S::Append(*this, kKindSolid2, EntSld2, EntSld2N);
   e.Color = w_SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -281,8 +257,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
   // Three distinct points are enough; collinear ones are the host's business.
   if (Same(ax1, ay1, ax2, ay2) || Same(ax2, ay2, ax3, ay3) || Same(ax3, ay3, ax1, ay1)) return;
-  TJwwEntSld3& e = Append(*this, &TJGdata::AddEntNo, kKindSolid3, EntSld3, EntSld3N);
-  e.att = CurAttr();
+  TJwwEntSld3& e = S::Append(*this, kKindSolid3, EntSld3, EntSld3N);
   e.Color = w_SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -302,8 +277,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
   if (Same(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
   if (Same(ax4, ay4, ax2, ay2)) return;
   if (Same(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-  TJwwEntSld4& e = Append(*this, &TJGdata::AddEntNo, kKindSolid4, EntSld4, EntSld4N);
-  e.att = CurAttr();
+  TJwwEntSld4& e = S::Append(*this, kKindSolid4, EntSld4, EntSld4N);
   e.Color = w_SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
@@ -315,65 +289,35 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
   e.y4 = ay4;
 }
 
-namespace {
-
-// The circular solids share their fields; only the last one differs (a code or an inner radius).
-template <typename T>
-void FillRound(T& e, const TJwwEntAttr& att, int32_t color, double ax, double ay, double ar,
-               double ah, double aka, double asa, double ada) {
-  e.att = att;
-  e.Color = color;
-  e.cx = ax;
-  e.cy = ay;
-  e.cr = ar;
-  e.he = ah;
-  e.ka = aka;
-  e.sa = asa;
-  e.da = ada;
-}
-
-bool RoundIsEmpty(double ar, double ah) {
-  return IsZeroLength(ar) || IsZeroMagnitude(ah);
-}
-
-// An inner radius must be real and smaller than the outer one by more than the tolerance.
-bool RingIsEmpty(double ar, double ah, double ari) {
-  return RoundIsEmpty(ar, ah) || IsZeroLength(ari) || ari >= ar - kTol;
-}
-
-}  // namespace
-
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-  if (RoundIsEmpty(ar, ah)) return;
-  if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
-  TJwwEntSldC& e = Append(*this, &TJGdata::AddEntNo, kKindSolidC, EntSldC, EntSldCN);
-  FillRound(e, CurAttr(), w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+  if (detail::CircularSolidIsEmpty(ar, ah) || !detail::KnownFillCodeC(acod)) return;
+  TJwwEntSldC& e = S::Append(*this, kKindSolidC, EntSldC, EntSldCN);
+  S::SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.fl = acod;
 }
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-  if (RoundIsEmpty(ar, ah)) return;
-  if (acod != 0 && acod != 100) return;
-  TJwwEntSldC& e = Append(*this, &TJGdata::AddEntNo, kKindSolidE, EntSldE, EntSldEN);
-  FillRound(e, CurAttr(), w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+  if (detail::CircularSolidIsEmpty(ar, ah) || !detail::KnownFillCodeE(acod)) return;
+  TJwwEntSldC& e = S::Append(*this, kKindSolidE, EntSldE, EntSldEN);
+  S::SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.fl = acod;
 }
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (RingIsEmpty(ar, ah, ari)) return;
-  TJwwEntSldD& e = Append(*this, &TJGdata::AddEntNo, kKindSolidO, EntSldO, EntSldON);
-  FillRound(e, CurAttr(), w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+  if (detail::RingIsEmpty(ar, ah, ari)) return;
+  TJwwEntSldD& e = S::Append(*this, kKindSolidO, EntSldO, EntSldON);
+  S::SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.ri = ari;
 }
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (RingIsEmpty(ar, ah, ari)) return;
-  TJwwEntSldD& e = Append(*this, &TJGdata::AddEntNo, kKindSolidG, EntSldG, EntSldGN);
-  FillRound(e, CurAttr(), w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+  if (detail::RingIsEmpty(ar, ah, ari)) return;
+  TJwwEntSldD& e = S::Append(*this, kKindSolidG, EntSldG, EntSldGN);
+  S::SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.ri = ari;
 }
 

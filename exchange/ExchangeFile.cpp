@@ -10,7 +10,7 @@
 #include "HugePages.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "ReaderRows.h"
+#include "Reader.h"
 #include "TextFile.h"
 
 namespace JwwGaibu {

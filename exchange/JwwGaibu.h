@@ -160,8 +160,10 @@ enum : int32_t {
 class TJGdata {
   // Tests look at the working attributes and write flags through this accessor.
   friend struct TJGdataAccess;
-  // The record rows of the reader (exchange/ReaderRows.h).
+  // The record rows of the reader (exchange/Reader.h) and the way an entity joins the store
+  // (exchange/EntityStore.h), internal to the library.
   friend struct TJGdataReader;
+  friend struct TJGdataStore;
 
  private:
   // Write flags: true means the next output command for the attribute writes its record whatever
@@ -386,31 +388,6 @@ class TJGdata {
   int32_t ColCode(int32_t i) const;
   int32_t LtpCode(int32_t i) const;
   int32_t ColToRGB(int32_t code) const;
-
-  // Replay emitters, one per kind; PutEnt picks the one of an order-list entry and hands it the
-  // overrides that its kind takes.
-  void PutEnt(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-              int32_t a7, int32_t a8);
-  void PutLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  // A line of a polyline group. g is the group now open (0 for none) and is updated; groupGoesOn
-  // says whether a later entry of the order list is another line of the same group, which keeps
-  // the group open after this line.
-  void PutPLine(int32_t no, int32_t& g, bool groupGoesOn, int32_t lgrp, int32_t lay, int32_t col,
-                int32_t ltp, int32_t wid);
-  void PutCircle(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void PutArc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid);
-  void PutText(int32_t no, int32_t lgrp, int32_t lay, int32_t tcol, int32_t mbs);
-  void PutTen(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
-  void PutMark(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid);
-  void PutDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
-              int32_t tcol, int32_t mbs);
-  void PutSolid2(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb, int32_t wid);
-  void PutSolid3(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
-  void PutSolid4(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
-  void PutSolidC(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
-  void PutSolidD(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb, int32_t wid);
-  void PutSolidO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
-  void PutSolidG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
 };
 
 // The growth rule of the output buffer, the order list and every entity array: the count is

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cassert>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,21 +14,6 @@
 #include "MyFunc.h"
 
 namespace JwwGaibu::detail {
-
-// Geometric tolerance of the output side. Two points are the same when both coordinate
-// differences are strictly below it; a radius, ratio or vector component counts as zero when its
-// magnitude is at most it.
-inline constexpr double kOutTol = 1e-10;
-
-inline bool SameOutPoint(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) < kOutTol && std::fabs(y1 - y2) < kOutTol;
-}
-inline bool ZeroRadius(double r) {
-  return r <= kOutTol;
-}
-inline bool ZeroRatio(double h) {
-  return std::fabs(h) <= kOutTol;
-}
 
 // Builds one record in a scratch buffer that lives as long as the thread, so formatting costs no
 // allocation; Take() then copies the finished record into a string of exactly its length, which

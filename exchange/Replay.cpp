@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "AttributeRules.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "Replay.h"
 
 namespace JwwGaibu {
 
@@ -55,12 +57,12 @@ void PutLettering(TJGdata& d, const TJwwEntText& t, int32_t tcol, int32_t mbs) {
 // paints every solid in the override RGB value.
 void PutFill(TJGdata& d, const TJwwEntAttr& att, int32_t color, int32_t col, int32_t rgb) {
   if (col == -1) {
-    if (att.Col == 10) {
+    if (att.Col == detail::kSolidColourCode) {
       d.S_SCol(color);
     } else {
       d.S_Col(att.Col, 0);
     }
-  } else if (col == 10) {
+  } else if (col == detail::kSolidColourCode) {
     d.S_SCol(rgb);
   } else {
     d.S_Col(col, 0);
@@ -104,51 +106,51 @@ void SortByGroup(std::vector<std::pair<int32_t, int32_t>>& grouped, int32_t maxC
 
 // ---- Emitters -------------------------------------------------------------------------------
 
-void TJGdata::PutEnt(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-                     int32_t a6, int32_t a7, int32_t a8) {
+void TJGdataReplay::PutEnt(TJGdata& d, TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                           int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
   const int32_t no = e.no;
   switch (e.yn) {
     case kKindLine:
-      if (Holds(EntLine, EntLineN, no)) PutLine(no, a1, a2, a3, a4, a5);
+      if (Holds(d.EntLine, d.EntLineN, no)) PutLine(d, no, a1, a2, a3, a4, a5);
       break;
     case kKindCircle:
-      if (Holds(EntCirc, EntCircN, no)) PutCircle(no, a1, a2, a3, a4, a5);
+      if (Holds(d.EntCirc, d.EntCircN, no)) PutCircle(d, no, a1, a2, a3, a4, a5);
       break;
     case kKindArc:
-      if (Holds(EntArc, EntArcN, no)) PutArc(no, a1, a2, a3, a4, a5);
+      if (Holds(d.EntArc, d.EntArcN, no)) PutArc(d, no, a1, a2, a3, a4, a5);
       break;
     case kKindText:
-      if (Holds(EntText, EntTextN, no)) PutText(no, a1, a2, a6, a7);
+      if (Holds(d.EntText, d.EntTextN, no)) PutText(d, no, a1, a2, a6, a7);
       break;
     case kKindPoint:
-      if (Holds(EntPnt, EntPntN, no)) PutTen(no, a1, a2, a3, a5);
+      if (Holds(d.EntPnt, d.EntPntN, no)) PutTen(d, no, a1, a2, a3, a5);
       break;
     case kKindMark:
-      if (Holds(EntMark, EntMarkN, no)) PutMark(no, a1, a2, a3, a5);
+      if (Holds(d.EntMark, d.EntMarkN, no)) PutMark(d, no, a1, a2, a3, a5);
       break;
     case kKindDim:
-      if (Holds(EntDim, EntDimN, no)) PutDim(no, a1, a2, a3, a4, a5, a6, a7);
+      if (Holds(d.EntDim, d.EntDimN, no)) PutDim(d, no, a1, a2, a3, a4, a5, a6, a7);
       break;
     case kKindSolid2:
-      if (Holds(EntSld2, EntSld2N, no)) PutSolid2(no, a1, a2, a3, a8, a5);
+      if (Holds(d.EntSld2, d.EntSld2N, no)) PutSolid2(d, no, a1, a2, a3, a8, a5);
       break;
     case kKindSolid3:
-      if (Holds(EntSld3, EntSld3N, no)) PutSolid3(no, a1, a2, a3, a8);
+      if (Holds(d.EntSld3, d.EntSld3N, no)) PutSolid3(d, no, a1, a2, a3, a8);
       break;
     case kKindSolid4:
-      if (Holds(EntSld4, EntSld4N, no)) PutSolid4(no, a1, a2, a3, a8);
+      if (Holds(d.EntSld4, d.EntSld4N, no)) PutSolid4(d, no, a1, a2, a3, a8);
       break;
     case kKindSolidC:
-      if (Holds(EntSldC, EntSldCN, no)) PutSolidC(no, a1, a2, a3, a8);
+      if (Holds(d.EntSldC, d.EntSldCN, no)) PutSolidC(d, no, a1, a2, a3, a8);
       break;
     case kKindSolidE:
-      if (Holds(EntSldE, EntSldEN, no)) PutSolidD(no, a1, a2, a3, a8, a5);
+      if (Holds(d.EntSldE, d.EntSldEN, no)) PutSolidD(d, no, a1, a2, a3, a8, a5);
       break;
     case kKindSolidO:
-      if (Holds(EntSldO, EntSldON, no)) PutSolidO(no, a1, a2, a3, a8);
+      if (Holds(d.EntSldO, d.EntSldON, no)) PutSolidO(d, no, a1, a2, a3, a8);
       break;
     case kKindSolidG:
-      if (Holds(EntSldG, EntSldGN, no)) PutSolidG(no, a1, a2, a3, a8);
+      if (Holds(d.EntSldG, d.EntSldGN, no)) PutSolidG(d, no, a1, a2, a3, a8);
       break;
     default:
       // Blocks are the host's own and cannot be written back; unknown kinds have nothing to write.
@@ -156,147 +158,156 @@ void TJGdata::PutEnt(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4
   }
 }
 
-void TJGdata::PutLine(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
-                      int32_t wid) {
-  const TJwwEntLine& e = EntLine[static_cast<std::size_t>(no)];
-  PutPlace(*this, e.att, lgrp, lay);
-  PutPen(*this, e.att, col, ltp, wid);
-  S_Attr(e.att.Attr);
-  S_Line(e.x1, e.y1, e.x2, e.y2);
+void TJGdataReplay::PutLine(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+                            int32_t ltp, int32_t wid) {
+  const TJwwEntLine& e = d.EntLine[static_cast<std::size_t>(no)];
+  PutPlace(d, e.att, lgrp, lay);
+  PutPen(d, e.att, col, ltp, wid);
+  d.S_Attr(e.att.Attr);
+  d.S_Line(e.x1, e.y1, e.x2, e.y2);
 }
 
-void TJGdata::PutPLine(int32_t no, int32_t& g, bool groupGoesOn, int32_t lgrp, int32_t lay,
-                       int32_t col, int32_t ltp, int32_t wid) {
-  const TJwwEntLine& e = EntLine[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutPLine(TJGdata& d, int32_t no, int32_t& g, bool groupGoesOn, int32_t lgrp,
+                             int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
+  const TJwwEntLine& e = d.EntLine[static_cast<std::size_t>(no)];
   // The attributes of a group's first line stand before its "pl", so that the host starts the
   // group with them; marks belong to the line record and follow the "pl".
-  PutPlace(*this, e.att, lgrp, lay);
-  PutPen(*this, e.att, col, ltp, wid);
+  PutPlace(d, e.att, lgrp, lay);
+  PutPen(d, e.att, col, ltp, wid);
   if (e.CrvNo > 0 && e.CrvNo != g) {
-    S_PLineStart();
+    d.S_PLineStart();
     g = e.CrvNo;
   }
-  S_Attr(e.att.Attr);
-  S_Line(e.x1, e.y1, e.x2, e.y2);
+  d.S_Attr(e.att.Attr);
+  d.S_Line(e.x1, e.y1, e.x2, e.y2);
   if (!groupGoesOn) {
-    if (g > 0) S_PLineEnd();
+    if (g > 0) d.S_PLineEnd();
     g = 0;
   }
 }
 
-void TJGdata::PutCircle(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
-                        int32_t wid) {
-  const TJwwEntCircle& e = EntCirc[static_cast<std::size_t>(no)];
-  PutPlace(*this, e.att, lgrp, lay);
-  PutPen(*this, e.att, col, ltp, wid);
-  S_Attr(e.att.Attr);
-  S_Circle(e.cx, e.cy, e.cr);
+void TJGdataReplay::PutCircle(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+                              int32_t ltp, int32_t wid) {
+  const TJwwEntCircle& e = d.EntCirc[static_cast<std::size_t>(no)];
+  PutPlace(d, e.att, lgrp, lay);
+  PutPen(d, e.att, col, ltp, wid);
+  d.S_Attr(e.att.Attr);
+  d.S_Circle(e.cx, e.cy, e.cr);
 }
 
-void TJGdata::PutArc(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  const TJwwEntArc& e = EntArc[static_cast<std::size_t>(no)];
-  PutPlace(*this, e.att, lgrp, lay);
-  PutPen(*this, e.att, col, ltp, wid);
-  S_Attr(e.att.Attr);
-  S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
+void TJGdataReplay::PutArc(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+                           int32_t ltp, int32_t wid) {
+  const TJwwEntArc& e = d.EntArc[static_cast<std::size_t>(no)];
+  PutPlace(d, e.att, lgrp, lay);
+  PutPen(d, e.att, col, ltp, wid);
+  d.S_Attr(e.att.Attr);
+  d.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
 }
 
-void TJGdata::PutText(int32_t no, int32_t lgrp, int32_t lay, int32_t tcol, int32_t mbs) {
-  const TJwwEntText& e = EntText[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutText(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t tcol,
+                            int32_t mbs) {
+  const TJwwEntText& e = d.EntText[static_cast<std::size_t>(no)];
   // A text has no line colour, line type or width of its own; its att.Col is its text colour.
-  PutPlace(*this, e.att, lgrp, lay);
-  PutLettering(*this, e, tcol, mbs);
-  S_Attr(e.att.Attr);
-  S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
+  PutPlace(d, e.att, lgrp, lay);
+  PutLettering(d, e, tcol, mbs);
+  d.S_Attr(e.att.Attr);
+  d.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
 }
 
-void TJGdata::PutTen(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
-  const TJwwEntPnt& e = EntPnt[static_cast<std::size_t>(no)];
-  PutPlace(*this, e.att, lgrp, lay);
-  S_PCol(col != -1 ? col : e.att.Col, 0);
-  S_Wid(wid != -1 ? wid : e.att.Wid);
-  S_Attr(e.att.Attr);
-  S_Ten(e.px, e.py);
+void TJGdataReplay::PutTen(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+                           int32_t wid) {
+  const TJwwEntPnt& e = d.EntPnt[static_cast<std::size_t>(no)];
+  PutPlace(d, e.att, lgrp, lay);
+  d.S_PCol(col != -1 ? col : e.att.Col, 0);
+  d.S_Wid(wid != -1 ? wid : e.att.Wid);
+  d.S_Attr(e.att.Attr);
+  d.S_Ten(e.px, e.py);
 }
 
-void TJGdata::PutMark(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
-  const TJwwEntMark& e = EntMark[static_cast<std::size_t>(no)];
-  PutPlace(*this, e.att, lgrp, lay);
-  S_PCol(col != -1 ? col : e.att.Col, 0);
-  S_Wid(wid != -1 ? wid : e.att.Wid);
-  S_Attr(e.att.Attr);
-  S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
+void TJGdataReplay::PutMark(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+                            int32_t wid) {
+  const TJwwEntMark& e = d.EntMark[static_cast<std::size_t>(no)];
+  PutPlace(d, e.att, lgrp, lay);
+  d.S_PCol(col != -1 ? col : e.att.Col, 0);
+  d.S_Wid(wid != -1 ? wid : e.att.Wid);
+  d.S_Attr(e.att.Attr);
+  d.S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
 }
 
-void TJGdata::PutDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
-                     int32_t tcol, int32_t mbs) {
-  const TJwwEntDim& e = EntDim[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutDim(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+                           int32_t ltp, int32_t wid, int32_t tcol, int32_t mbs) {
+  const TJwwEntDim& e = d.EntDim[static_cast<std::size_t>(no)];
   // Place and marks are the dimension's, the pen is its line's, the lettering its text's.
-  PutPlace(*this, e.att, lgrp, lay);
-  PutPen(*this, e.lin.att, col, ltp, wid);
-  PutLettering(*this, e.txt, tcol, mbs);
-  S_Attr(e.att.Attr);
-  S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
+  PutPlace(d, e.att, lgrp, lay);
+  PutPen(d, e.lin.att, col, ltp, wid);
+  PutLettering(d, e.txt, tcol, mbs);
+  d.S_Attr(e.att.Attr);
+  d.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
 }
 
-void TJGdata::PutSolid2(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb,
-                        int32_t wid) {
-  const TJwwEntSld2& e = EntSld2[static_cast<std::size_t>(no)];
-  PutPlace(*this, e.att, lgrp, lay);
-  PutFill(*this, e.att, e.Color, col, rgb);
-  S_Wid(wid != -1 ? wid : e.att.Wid);
-  S_Attr(e.att.Attr);
-  S_Solid2(e.x1, e.y1, e.x2, e.y2);
+void TJGdataReplay::PutSolid2(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+                              int32_t rgb, int32_t wid) {
+  const TJwwEntSld2& e = d.EntSld2[static_cast<std::size_t>(no)];
+  PutPlace(d, e.att, lgrp, lay);
+  PutFill(d, e.att, e.Color, col, rgb);
+  d.S_Wid(wid != -1 ? wid : e.att.Wid);
+  d.S_Attr(e.att.Attr);
+  d.S_Solid2(e.x1, e.y1, e.x2, e.y2);
 }
 
-void TJGdata::PutSolid3(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb) {
-  const TJwwEntSld3& e = EntSld3[static_cast<std::size_t>(no)];
-  PutPlace(*this, e.att, lgrp, lay);
-  PutFill(*this, e.att, e.Color, col, rgb);
-  S_Attr(e.att.Attr);
-  S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
+void TJGdataReplay::PutSolid3(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+                              int32_t rgb) {
+  const TJwwEntSld3& e = d.EntSld3[static_cast<std::size_t>(no)];
+  PutPlace(d, e.att, lgrp, lay);
+  PutFill(d, e.att, e.Color, col, rgb);
+  d.S_Attr(e.att.Attr);
+  d.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
 }
 
-void TJGdata::PutSolid4(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb) {
-  const TJwwEntSld4& e = EntSld4[static_cast<std::size_t>(no)];
-  PutPlace(*this, e.att, lgrp, lay);
-  PutFill(*this, e.att, e.Color, col, rgb);
-  S_Attr(e.att.Attr);
-  S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
+void TJGdataReplay::PutSolid4(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+                              int32_t rgb) {
+  const TJwwEntSld4& e = d.EntSld4[static_cast<std::size_t>(no)];
+  PutPlace(d, e.att, lgrp, lay);
+  PutFill(d, e.att, e.Color, col, rgb);
+  d.S_Attr(e.att.Attr);
+  d.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
 }
 
-void TJGdata::PutSolidC(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb) {
-  const TJwwEntSldC& e = EntSldC[static_cast<std::size_t>(no)];
-  PutPlace(*this, e.att, lgrp, lay);
-  PutFill(*this, e.att, e.Color, col, rgb);
-  S_Attr(e.att.Attr);
-  S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+void TJGdataReplay::PutSolidC(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+                              int32_t rgb) {
+  const TJwwEntSldC& e = d.EntSldC[static_cast<std::size_t>(no)];
+  PutPlace(d, e.att, lgrp, lay);
+  PutFill(d, e.att, e.Color, col, rgb);
+  d.S_Attr(e.att.Attr);
+  d.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
 }
 
-void TJGdata::PutSolidD(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb,
-                        int32_t wid) {
-  const TJwwEntSldC& e = EntSldE[static_cast<std::size_t>(no)];
-  PutPlace(*this, e.att, lgrp, lay);
-  PutFill(*this, e.att, e.Color, col, rgb);
-  S_Wid(wid != -1 ? wid : e.att.Wid);
-  S_Attr(e.att.Attr);
-  S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
+void TJGdataReplay::PutSolidD(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+                              int32_t rgb, int32_t wid) {
+  const TJwwEntSldC& e = d.EntSldE[static_cast<std::size_t>(no)];
+  PutPlace(d, e.att, lgrp, lay);
+  PutFill(d, e.att, e.Color, col, rgb);
+  d.S_Wid(wid != -1 ? wid : e.att.Wid);
+  d.S_Attr(e.att.Attr);
+  d.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
 }
 
-void TJGdata::PutSolidO(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb) {
-  const TJwwEntSldD& e = EntSldO[static_cast<std::size_t>(no)];
-  PutPlace(*this, e.att, lgrp, lay);
-  PutFill(*this, e.att, e.Color, col, rgb);
-  S_Attr(e.att.Attr);
-  S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+void TJGdataReplay::PutSolidO(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+                              int32_t rgb) {
+  const TJwwEntSldD& e = d.EntSldO[static_cast<std::size_t>(no)];
+  PutPlace(d, e.att, lgrp, lay);
+  PutFill(d, e.att, e.Color, col, rgb);
+  d.S_Attr(e.att.Attr);
+  d.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
 }
 
-void TJGdata::PutSolidG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb) {
-  const TJwwEntSldD& e = EntSldG[static_cast<std::size_t>(no)];
-  PutPlace(*this, e.att, lgrp, lay);
-  PutFill(*this, e.att, e.Color, col, rgb);
-  S_Attr(e.att.Attr);
-  S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+void TJGdataReplay::PutSolidG(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+                              int32_t rgb) {
+  const TJwwEntSldD& e = d.EntSldG[static_cast<std::size_t>(no)];
+  PutPlace(d, e.att, lgrp, lay);
+  PutFill(d, e.att, e.Color, col, rgb);
+  d.S_Attr(e.att.Attr);
+  d.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
 }
 
 // ---- Replay ---------------------------------------------------------------------------------
@@ -310,7 +321,8 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
       StopJwwGaibu();
       break;
     }
-    PutEnt(EntNo[static_cast<std::size_t>(i)], a1, a2, a3, a4, a5, a6, a7, a8);
+    TJGdataReplay::PutEnt(*this, EntNo[static_cast<std::size_t>(i)], a1, a2, a3, a4, a5, a6, a7,
+                          a8);
   }
   // The entities leave the working layer where the last one was; the host's own comes back.
   S_LGrp(CurLGrp);
@@ -343,7 +355,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
       // A line outside any group goes out as it would in S_EntAll; with no group open the group
       // bookkeeping of PutPLine has nothing to add.
     }
-    PutEnt(e, a1, a2, a3, a4, a5, a6, a7, a8);
+    TJGdataReplay::PutEnt(*this, e, a1, a2, a3, a4, a5, a6, a7, a8);
   }
 
   // Second pass: the groups in ascending number, each one's lines in order-list order. Sorting
@@ -362,7 +374,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
       for (; k < grouped.size() && grouped[k].first == j; ++k) {
         const bool goesOn = k + 1 < grouped.size() && grouped[k + 1].first == j;
         const int32_t no = EntNo[static_cast<std::size_t>(grouped[k].second)].no;
-        PutPLine(no, g, goesOn, a1, a2, a3, a4, a5);
+        TJGdataReplay::PutPLine(*this, no, g, goesOn, a1, a2, a3, a4, a5);
       }
     }
   }

@@ -13,7 +13,7 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "ReaderRows.h"
+#include "Reader.h"
 
 namespace JwwGaibu {
 

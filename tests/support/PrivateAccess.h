@@ -2,6 +2,7 @@
 #pragma once
 
 #include "JwwGaibu.h"
+#include "Replay.h"
 
 namespace JwwGaibu {
 
@@ -61,7 +62,7 @@ struct TJGdataAccess {
   }
   // One order-list entry through the replay's emitter of its kind.
   static void PutEnt(TJGdata& d, TJwwEntNo e, const int32_t (&a)[8]) {
-    d.PutEnt(e, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+    TJGdataReplay::PutEnt(d, e, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
   }
 };
 

@@ -1,36 +1,29 @@
 // The entity records of the exchange file: lines, circles, arcs, texts, dimensions, points, marks,
 // blocks and solids. Each becomes one element of the entity store, stamped with the working
 // attributes that the attribute records before it set, and gets an entry in the order list.
-#include <cmath>
 #include <string>
 
+#include "EntityRules.h"
+#include "EntityStore.h"
 #include "JwwGaibu.h"
-#include "MyFunc.h"
-#include "ReaderRows.h"
+#include "Reader.h"
 
 namespace JwwGaibu {
 
 namespace {
 
 using R = TJGdataReader;
-
-double F(std::u16string_view s) {
-  return MyFunc::ToFloat(s);
-}
-int32_t I(std::u16string_view s) {
-  return MyFunc::ToInt(s);
-}
-
-// The reader's own tolerance for coinciding corners of a solid record, inclusive; the output side
-// uses 1e-10.
-constexpr double kReaderTolerance = 1e-12;
+using S = TJGdataStore;
+using detail::F;
+using detail::I;
 
 struct Pt {
   double x, y;
 };
 
+// The reader's own tolerance decides which corners of a solid record coincide.
 bool Same(Pt a, Pt b) {
-  return std::fabs(a.x - b.x) <= kReaderTolerance && std::fabs(a.y - b.y) <= kReaderTolerance;
+  return detail::SameReadPoint(a.x, a.y, b.x, b.y);
 }
 
 // Corner n (1 ... 4) of a solid record.
@@ -38,9 +31,11 @@ Pt Corner(const Tokens& t, int32_t n) {
   return Pt{F(t[2 * n - 1]), F(t[2 * n])};
 }
 
-// The text record keys in the order of their codes 0 ... 9.
-constexpr std::u16string_view kTextKeys[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                             u"cp", u"ct", u"ck", u"cz", u"c2"};
+// The seven values that every circular solid record opens with, and the solid colour.
+template <typename T>
+void ReadRound(T& e, int32_t color, const Tokens& t) {
+  S::SetRound(e, color, F(t[1]), F(t[2]), F(t[3]), F(t[4]), F(t[5]), F(t[6]), F(t[7]));
+}
 
 }  // namespace
 
@@ -52,7 +47,7 @@ void R::EndKeyedEntity(TJGdata& d) {
 }
 
 void R::Circle(TJGdata& d, const Tokens& t) {
-  auto& e = Store(d, kKindCircle, d.EntCirc, d.EntCircN);
+  auto& e = S::Append(d, kKindCircle, d.EntCirc, d.EntCircN);
   e.cx = F(t[1]);
   e.cy = F(t[2]);
   e.cr = F(t[3]);
@@ -60,7 +55,7 @@ void R::Circle(TJGdata& d, const Tokens& t) {
 }
 
 void R::Arc(TJGdata& d, const Tokens& t) {
-  auto& e = Store(d, kKindArc, d.EntArc, d.EntArcN);
+  auto& e = S::Append(d, kKindArc, d.EntArc, d.EntArcN);
   e.cx = F(t[1]);
   e.cy = F(t[2]);
   e.cr = F(t[3]);
@@ -77,9 +72,9 @@ void R::FillText(const TJGdata& d, TJwwEntText& e, int32_t no, const Tokens& t) 
 }
 
 void R::TextOrDimension(TJGdata& d, const Tokens& t) {
-  if (d.w_DimFl && t.key() == u"cs") {
+  if (d.w_DimFl && t.key() == detail::kTextKeys[detail::kDimensionTextCode]) {
     // The text of an open dimension group: the dimension takes the pending dimension line.
-    auto& e = Store(d, kKindDim, d.EntDim, d.EntDimN);
+    auto& e = S::Append(d, kKindDim, d.EntDim, d.EntDimN);
     e.lin.att = d.EntSunLine.att;
     e.lin.CrvNo = 0;
     e.lin.x1 = d.EntSunLine.x1;
@@ -87,19 +82,16 @@ void R::TextOrDimension(TJGdata& d, const Tokens& t) {
     e.lin.x2 = d.EntSunLine.x2;
     e.lin.y2 = d.EntSunLine.y2;
     e.txt.att = d.CurAttr();
-    FillText(d, e.txt, 2, t);
+    FillText(d, e.txt, detail::kDimensionTextCode, t);
   } else {
-    int32_t no = 0;
-    for (int32_t k = 0; k < 10; ++k)
-      if (t.key() == kTextKeys[k]) no = k;
-    auto& e = Store(d, kKindText, d.EntText, d.EntTextN);
-    FillText(d, e, no, t);
+    auto& e = S::Append(d, kKindText, d.EntText, d.EntTextN);
+    FillText(d, e, detail::TextCodeOf(t.key()), t);
   }
   EndKeyedEntity(d);
 }
 
 void R::Point(TJGdata& d, const Tokens& t) {
-  auto& e = Store(d, kKindPoint, d.EntPnt, d.EntPntN);
+  auto& e = S::Append(d, kKindPoint, d.EntPnt, d.EntPntN);
   e.att.Col = d.w_PtCol;
   e.px = F(t[1]);
   e.py = F(t[2]);
@@ -107,7 +99,7 @@ void R::Point(TJGdata& d, const Tokens& t) {
 }
 
 void R::Mark(TJGdata& d, const Tokens& t) {
-  auto& e = Store(d, kKindMark, d.EntMark, d.EntMarkN);
+  auto& e = S::Append(d, kKindMark, d.EntMark, d.EntMarkN);
   e.att.Col = d.w_PtCol;
   e.px = F(t[1]);
   e.py = F(t[2]);
@@ -118,7 +110,7 @@ void R::Mark(TJGdata& d, const Tokens& t) {
 }
 
 void R::Block(TJGdata& d, const Tokens& t) {
-  auto& e = Store(d, kKindBlock, d.EntBlk, d.EntBlkN);
+  auto& e = S::Append(d, kKindBlock, d.EntBlk, d.EntBlkN);
   e.px = F(t[1]);
   e.py = F(t[2]);
   e.nam = std::u16string(t[3]);
@@ -126,7 +118,7 @@ void R::Block(TJGdata& d, const Tokens& t) {
 }
 
 void R::StoreSolid2(TJGdata& d, double x1, double y1, double x2, double y2) {
-  auto& e = Store(d, kKindSolid2, d.EntSld2, d.EntSld2N);
+  auto& e = S::Append(d, kKindSolid2, d.EntSld2, d.EntSld2N);
   e.Color = d.w_SlCol;
   e.x1 = x1;
   e.y1 = y1;
@@ -135,7 +127,7 @@ void R::StoreSolid2(TJGdata& d, double x1, double y1, double x2, double y2) {
 }
 
 void R::StoreSolid3(TJGdata& d, double x1, double y1, double x2, double y2, double x3, double y3) {
-  auto& e = Store(d, kKindSolid3, d.EntSld3, d.EntSld3N);
+  auto& e = S::Append(d, kKindSolid3, d.EntSld3, d.EntSld3N);
   e.Color = d.w_SlCol;
   e.x1 = x1;
   e.y1 = y1;
@@ -180,7 +172,7 @@ void R::Solid4(TJGdata& d, const Tokens& t) {
   } else if (Same(p2, p1)) {
     StoreSolid3(d, p1.x, p1.y, p3.x, p3.y, p4.x, p4.y);
   } else {
-    auto& e = Store(d, kKindSolid4, d.EntSld4, d.EntSld4N);
+    auto& e = S::Append(d, kKindSolid4, d.EntSld4, d.EntSld4N);
     e.Color = d.w_SlCol;
     e.x1 = p1.x;
     e.y1 = p1.y;
@@ -194,47 +186,30 @@ void R::Solid4(TJGdata& d, const Tokens& t) {
   EndKeyedEntity(d);
 }
 
-namespace {
-// The circular solids C and E share one record layout (last field an Integer), O and G another
-// (last field the inner radius).
-template <typename T>
-void FillCircularSolid(const TJGdata& d, T& e, const Tokens& t, int32_t slCol) {
-  (void)d;
-  e.Color = slCol;
-  e.cx = F(t[1]);
-  e.cy = F(t[2]);
-  e.cr = F(t[3]);
-  e.he = F(t[4]);
-  e.ka = F(t[5]);
-  e.sa = F(t[6]);
-  e.da = F(t[7]);
-}
-}  // namespace
-
 void R::SolidC(TJGdata& d, const Tokens& t) {
-  auto& e = Store(d, kKindSolidC, d.EntSldC, d.EntSldCN);
-  FillCircularSolid(d, e, t, d.w_SlCol);
+  auto& e = S::Append(d, kKindSolidC, d.EntSldC, d.EntSldCN);
+  ReadRound(e, d.w_SlCol, t);
   e.fl = I(t[8]);
   EndKeyedEntity(d);
 }
 
 void R::SolidE(TJGdata& d, const Tokens& t) {
-  auto& e = Store(d, kKindSolidE, d.EntSldE, d.EntSldEN);
-  FillCircularSolid(d, e, t, d.w_SlCol);
+  auto& e = S::Append(d, kKindSolidE, d.EntSldE, d.EntSldEN);
+  ReadRound(e, d.w_SlCol, t);
   e.fl = I(t[8]);
   EndKeyedEntity(d);
 }
 
 void R::SolidO(TJGdata& d, const Tokens& t) {
-  auto& e = Store(d, kKindSolidO, d.EntSldO, d.EntSldON);
-  FillCircularSolid(d, e, t, d.w_SlCol);
+  auto& e = S::Append(d, kKindSolidO, d.EntSldO, d.EntSldON);
+  ReadRound(e, d.w_SlCol, t);
   e.ri = F(t[8]);
   EndKeyedEntity(d);
 }
 
 void R::SolidG(TJGdata& d, const Tokens& t) {
-  auto& e = Store(d, kKindSolidG, d.EntSldG, d.EntSldGN);
-  FillCircularSolid(d, e, t, d.w_SlCol);
+  auto& e = S::Append(d, kKindSolidG, d.EntSldG, d.EntSldGN);
+  ReadRound(e, d.w_SlCol, t);
   e.ri = F(t[8]);
   EndKeyedEntity(d);
 }
@@ -254,7 +229,7 @@ void R::StoreLineRecord(TJGdata& d, double x1, double y1, double x2, double y2) 
     d.EntSunLine.x2 = x2;
     d.EntSunLine.y2 = y2;
   } else {
-    auto& e = Store(d, kKindLine, d.EntLine, d.EntLineN);
+    auto& e = S::Append(d, kKindLine, d.EntLine, d.EntLineN);
     e.CrvNo = d.w_CrvFl ? d.w_CrvNo : 0;
     e.x1 = x1;
     e.y1 = y1;

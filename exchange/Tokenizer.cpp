@@ -23,12 +23,6 @@ namespace {
 // ignored. No record reads more than 17 values, and the colour table keeps only 356.
 constexpr int32_t kMaxTokens = 400;
 
-bool IsHighSurrogate(char16_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
 // Units that the mode rules look at: control characters and the narrow printable ones (ASCII
 // U+0020 ... U+007E and half-width katakana U+FF61 ... U+FF9F). Everything else goes into the
 // current token in either mode.
@@ -323,7 +317,7 @@ void TJGdata::ParseLine(std::u16string_view s) {
   std::size_t k = resume;
   for (; k < n && !literal; ++k) {
     const char16_t c = s[k];
-    if (IsHighSurrogate(c) && k + 1 < n && IsLowSurrogate(s[k + 1])) {
+    if (k + 1 < n && MyFunc::IsSurrogatePair(s.data() + k)) {
       // A character outside the Basic Multilingual Plane stays whole in its token.
       text.push_back(c);
       text.push_back(s[++k]);

@@ -59,6 +59,17 @@ std::u16string StripBlanks(std::u16string_view s);
 bool IsNarrowChar(std::u16string_view c);
 // 1 for a high surrogate, 2 for a low surrogate, 0 otherwise (also for the empty text).
 int32_t SurrogateKind(std::u16string_view c);
+// The same tests on a single unit: the first and the second half of a surrogate pair.
+constexpr bool IsHighSurrogate(char16_t u) {
+  return u >= 0xD800 && u <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(char16_t u) {
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
+// True when p[0], p[1] is a surrogate pair (p[1] must exist).
+constexpr bool IsSurrogatePair(const char16_t* p) {
+  return IsHighSurrogate(p[0]) && IsLowSurrogate(p[1]);
+}
 
 // ---- Small utilities ---------------------------------------------------------------------------
 

@@ -126,9 +126,7 @@ void AppendAnsi(std::u16string_view text, AnsiCodec& codec, ByteOut& out) {
     while (q < end && *q >= 0x80) ++q;  // a surrogate pair never straddles the end of a run
     if (!codec.Encode(p, static_cast<std::size_t>(q - p), out)) {
       while (p < q) {
-        const std::size_t k =
-            (*p >= 0xD800 && *p <= 0xDBFF && q - p >= 2 && p[1] >= 0xDC00 && p[1] <= 0xDFFF) ? 2
-                                                                                             : 1;
+        const std::size_t k = q - p >= 2 && IsSurrogatePair(p) ? 2 : 1;
         if (!codec.Encode(p, k, out)) AppendBytes("?", out);
         p += k;
       }

@@ -30,7 +30,7 @@ class TextLineSink {
  public:
   virtual ~TextLineSink() = default;
   // Called once, after the whole file has been read and before the first line: the number of
-  // lines that follow (Line is called exactly that often).
+  // lines that follow (each of them comes either to AsciiLine, which takes it, or to Line).
   virtual void Begin(std::size_t lineCount) { (void)lineCount; }
   // Offered first, for a line of a UTF-8 or ANSI file that is all ASCII, so that its bytes are its
   // text (one unit each): true when the sink has taken the line, which then does not come to
@@ -40,7 +40,8 @@ class TextLineSink {
     (void)line;
     return false;
   }
-  // Every line in file order, as for onLine above; the view is valid only during the call.
+  // Every line in file order that AsciiLine did not take, as for onLine above; the view is valid
+  // only during the call.
   virtual void Line(std::u16string_view line) = 0;
 };
 

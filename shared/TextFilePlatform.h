@@ -15,30 +15,23 @@
 
 namespace MyFunc::detail {
 
-// A growing UTF-16 output that is never cleared, only rewound: a buffer reused for every line of
-// a file costs neither an allocation nor a fill once it has the size of the longest line.
-struct U16Out {
-  std::u16string buf;
+// A growing output of code units that is never cleared, only rewound: a buffer reused for every
+// line of a file costs neither an allocation nor a fill once it has the size of the longest line.
+// U16Out holds decoded text, ByteOut the bytes that WriteTextFile hands to the system.
+template <typename Unit>
+struct GrowingOut {
+  std::basic_string<Unit> buf;
   std::size_t n = 0;  // units in use
 
   // Room for at least k more units at buf.data() + n.
-  char16_t* Room(std::size_t k) {
+  Unit* Room(std::size_t k) {
     if (buf.size() - n < k) buf.resize(n + k > buf.size() * 2 ? n + k : buf.size() * 2);
     return buf.data() + n;
   }
-  std::u16string_view View() const { return {buf.data(), n}; }
+  std::basic_string_view<Unit> View() const { return {buf.data(), n}; }
 };
-
-// The same for bytes: the write buffer of WriteTextFile.
-struct ByteOut {
-  std::string buf;
-  std::size_t n = 0;
-
-  char* Room(std::size_t k) {
-    if (buf.size() - n < k) buf.resize(n + k > buf.size() * 2 ? n + k : buf.size() * 2);
-    return buf.data() + n;
-  }
-};
+using U16Out = GrowingOut<char16_t>;
+using ByteOut = GrowingOut<char>;
 
 // Widens the leading ASCII bytes of p[0, n) into d and answers how many there were: the fast path
 // of every byte encoding, since exchange files are mostly ASCII digits and blanks. Sixteen bytes at

@@ -47,10 +47,10 @@ bool NativePath(std::u16string_view path, std::string& native) {
   for (std::size_t i = 0; i < path.size(); ++i) {
     const char16_t c = path[i];
     if (c == 0) return false;
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 == path.size() || path[i + 1] < 0xDC00 || path[i + 1] > 0xDFFF) return false;
+    if (IsHighSurrogate(c)) {
+      if (i + 1 == path.size() || !IsLowSurrogate(path[i + 1])) return false;
       ++i;
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+    } else if (IsLowSurrogate(c)) {
       return false;
     }
   }

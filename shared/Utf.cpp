@@ -93,8 +93,8 @@ void AppendUtf16AsUtf8(std::u16string_view text, ByteOut& out) {
       *d++ = static_cast<unsigned char>(0xC0 | (c >> 6));
       *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
     } else {
-      if (c >= 0xD800 && c <= 0xDFFF) {
-        if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+      if (IsHighSurrogate(static_cast<char16_t>(c)) || IsLowSurrogate(static_cast<char16_t>(c))) {
+        if (IsHighSurrogate(static_cast<char16_t>(c)) && p < end && IsLowSurrogate(*p)) {
           c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00u);
           *d++ = static_cast<unsigned char>(0xF0 | (c >> 18));
           *d++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));

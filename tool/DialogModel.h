@@ -4,7 +4,7 @@
 // The model holds the state of the controls (the entries of the three drop-down lists, which entry
 // of each is selected, the text of the width box, which preset is selected) and works on the form's
 // stored choice (TForm1::col, ltp, wid) and preset list (TForm1::ListBox1). The Windows view
-// (Dialog_win.cpp) only copies control state into the model before a handler runs and back into
+// (DialogView_win.cpp) only copies control state into the model before a handler runs and back into
 // the controls after it, so every decision of the dialog is made, and tested, here.
 #pragma once
 

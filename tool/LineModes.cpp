@@ -1,8 +1,9 @@
 // The line run: ten ways of building straight lines from the points that the user indicated in
 // the host, selected by the switch "/R0" ... "/R9".
 //
-// Every mode ends its line at the last end point L, which the settings file carries to the next
-// run, so that "/R2" and relative input of "/R3" can go on from where the previous line ended.
+// Every mode that draws makes the end of its last line the last end point L, which the settings
+// file carries to the next run, so that "/R2" and the relative input of "/R3" can go on from where
+// the previous line ended.
 #include <array>
 #include <string>
 
@@ -48,6 +49,121 @@ void FootLine(JwwGaibu::TJGdata& jg, Pt through, Pt from, Pt to, double ang, Pt&
   last = b;
 }
 
+// What a mode works with: the exchange object it writes to, the form whose parameters it reads,
+// and the last end point, which it moves to the end of the line it draws.
+struct ModeRun {
+  JwwGaibu::TJGdata& jg;
+  const TForm1& form;
+  Pt last;
+};
+
+// "/R0": a two-point line; unsent points count as (0, 0).
+void TwoPointLine(ModeRun& r) {
+  const Pt a = P(r.jg, 1), b = P(r.jg, 2);
+  r.jg.S_Line(a.x, a.y, b.x, b.y);
+  r.last = b;
+}
+
+// "/R1": continuous lines through points 1, 2, ... up to the first gap (at most 98).
+void ContinuousLines(ModeRun& r) {
+  for (int32_t i = 1; i <= 98; ++i) {
+    if (!PointSent(r.jg, i + 1)) break;
+    const Pt a = P(r.jg, i), b = P(r.jg, i + 1);
+    r.jg.S_Line(a.x, a.y, b.x, b.y);
+    r.last = b;
+  }
+}
+
+// "/R2": from the end of the previous run's line to point 1.
+void LineFromLastEnd(ModeRun& r) {
+  const Pt b = P(r.jg, 1);
+  r.jg.S_Line(r.last.x, r.last.y, b.x, b.y);
+  r.last = b;
+}
+
+// "/R3 x1 y1 x2 y2": typed coordinates in the axis frame; "@" makes a number relative.
+void TypedLine(ModeRun& r) {
+  // A value that is not on the command line is "0.0"; one given as an empty text stays empty (and
+  // an empty first coordinate leaves its point alone).
+  auto value = [&r](std::size_t k) {
+    return k <= r.form.ParamCount() ? r.form.Param(k) : std::u16string(u"0.0");
+  };
+  std::u16string t1 = value(2), t2 = value(3), t3 = value(4), t4 = value(5);
+  // "/R3 @ x y": a bare "@" first means "from L to (x, y)"; shift the numbers into the second
+  // point.
+  if (t1 == u"@") {
+    t4 = t3;
+    t3 = t2;
+    t2 = u"0.0";
+  }
+  if (t3 == u"@") t4 = u"0.0";
+  const double ax = r.jg.Jikukaku;
+  Pt a;
+  if (MyFunc::TextMid(t1, 0, 1) == u"@") {
+    a = r.last;
+    t1 = MyFunc::TextFrom(t1, 1);
+  }
+  if (!t1.empty()) {
+    const Pt d = Rot({MyFunc::ToFloat(t1), MyFunc::ToFloat(t2)}, ax);
+    a.x += d.x;
+    a.y += d.y;
+  }
+  Pt b;
+  if (MyFunc::TextMid(t3, 0, 1) == u"@") {
+    b = a;
+    t3 = MyFunc::TextFrom(t3, 1);
+  }
+  if (!t3.empty()) {
+    const Pt d = Rot({MyFunc::ToFloat(t3), MyFunc::ToFloat(t4)}, ax);
+    b.x += d.x;
+    b.y += d.y;
+  }
+  // Only this mode keeps L when it has nothing to draw: typing the same point twice is a slip,
+  // not a move.
+  if (!MyFunc::SamePoint(a.x, a.y, b.x, b.y)) {
+    r.last = b;
+    r.jg.S_Line(a.x, a.y, b.x, b.y);
+  }
+}
+
+// "/R4", "/R5", "/R6 a": a line through point 1 along the axis angle, across it, or at a degrees
+// to it, from the foot of point 2 to the foot of point 3.
+void AxisLine(ModeRun& r, double turn) {
+  FootLine(r.jg, P(r.jg, 1), P(r.jg, 2), P(r.jg, 3), r.jg.Jikukaku + turn, r.last);
+}
+
+// "/R7", "/R8", "/R9 a": a line through point 2 parallel to the selected line, perpendicular to it,
+// or at a degrees to it, from the foot of point 3 to the foot of point 4. Without a selected line
+// nothing is drawn and L stays.
+void SelectedLineLine(ModeRun& r, double turn) {
+  if (r.jg.EntLineN <= 0 || r.jg.EntLine.empty()) return;
+  const JwwGaibu::TJwwEntLine& s = r.jg.EntLine[0];
+  // A line has no direction of its own here: both ways round give the same angle below 180.
+  double ang = MyFunc::AngleDeg(s.x2 - s.x1, s.y2 - s.y1);
+  if (ang >= 180.0) ang -= 180.0;
+  FootLine(r.jg, P(r.jg, 2), P(r.jg, 3), P(r.jg, 4), ang + turn, r.last);
+}
+
+// The mode of each switch, "/R0" ... "/R9"; the switch is compared exactly, so "/r1" and "/R10"
+// select nothing.
+using Mode = void (*)(ModeRun& r);
+struct Switch {
+  std::u16string_view text;
+  Mode mode;
+};
+const std::array<Switch, 10> kSwitches = {{
+    {u"/R0", &TwoPointLine},
+    {u"/R1", &ContinuousLines},
+    {u"/R2", &LineFromLastEnd},
+    {u"/R3", &TypedLine},
+    {u"/R4", [](ModeRun& r) { AxisLine(r, 0.0); }},
+    {u"/R5", [](ModeRun& r) { AxisLine(r, 90.0); }},
+    {u"/R6", [](ModeRun& r) { AxisLine(r, MyFunc::ToFloat(r.form.Param(2))); }},
+    {u"/R7", [](ModeRun& r) { SelectedLineLine(r, 0.0); }},
+    {u"/R8", [](ModeRun& r) { SelectedLineLine(r, 90.0); }},
+    {u"/R9", [](ModeRun& r) { SelectedLineLine(r, MyFunc::ToFloat(r.form.Param(2))); }},
+}};
+
 }  // namespace
 
 void TForm1::LineRun() {
@@ -62,109 +178,13 @@ void TForm1::LineRun() {
   jg.S_Ltp(ltp, 1);
   jg.S_Wid(wid);
 
-  // Exact, case-sensitive: "/r1" and "/R10" select nothing.
-  static constexpr std::array<std::u16string_view, 10> kSwitches = {
-      u"/R0", u"/R1", u"/R2", u"/R3", u"/R4", u"/R5", u"/R6", u"/R7", u"/R8", u"/R9"};
+  ModeRun run{jg, *this, Pt{LastPx, LastPy}};
   const std::u16string sw = Param(1);
-  int32_t mode = -1;
-  for (std::size_t i = 0; i < kSwitches.size(); ++i) {
-    if (sw == kSwitches[i]) mode = static_cast<int32_t>(i);
+  for (const Switch& s : kSwitches) {
+    if (sw == s.text) s.mode(run);  // any other switch: the attribute records only
   }
-
-  Pt last{LastPx, LastPy};
-  switch (mode) {
-    case 0: {  // two-point line; unsent points count as (0, 0)
-      const Pt a = P(jg, 1), b = P(jg, 2);
-      jg.S_Line(a.x, a.y, b.x, b.y);
-      last = b;
-      break;
-    }
-    case 1: {  // continuous lines through points 1, 2, ... up to the first gap (at most 98)
-      for (int32_t i = 1; i <= 98; ++i) {
-        if (!PointSent(jg, i + 1)) break;
-        const Pt a = P(jg, i), b = P(jg, i + 1);
-        jg.S_Line(a.x, a.y, b.x, b.y);
-        last = b;
-      }
-      break;
-    }
-    case 2: {  // from the end of the previous run's line
-      const Pt b = P(jg, 1);
-      jg.S_Line(last.x, last.y, b.x, b.y);
-      last = b;
-      break;
-    }
-    case 3: {  // typed coordinates in the axis frame; "@" makes a number relative
-      // A value that is not on the command line is "0.0"; one given as an empty text stays
-      // empty (and an empty first coordinate leaves its point alone).
-      auto value = [this](std::size_t k) {
-        return k <= ParamCount() ? Param(k) : std::u16string(u"0.0");
-      };
-      std::u16string t1 = value(2), t2 = value(3), t3 = value(4), t4 = value(5);
-      // "/R3 @ x y": a bare "@" first means "from L to (x, y)"; shift the numbers into the
-      // second point.
-      if (t1 == u"@") {
-        t4 = t3;
-        t3 = t2;
-        t2 = u"0.0";
-      }
-      if (t3 == u"@") t4 = u"0.0";
-      const double ax = jg.Jikukaku;
-      Pt a;
-      if (MyFunc::TextMid(t1, 0, 1) == u"@") {
-        a = last;
-        t1 = MyFunc::TextFrom(t1, 1);
-      }
-      if (!t1.empty()) {
-        const Pt d = Rot({MyFunc::ToFloat(t1), MyFunc::ToFloat(t2)}, ax);
-        a.x += d.x;
-        a.y += d.y;
-      }
-      Pt b;
-      if (MyFunc::TextMid(t3, 0, 1) == u"@") {
-        b = a;
-        t3 = MyFunc::TextFrom(t3, 1);
-      }
-      if (!t3.empty()) {
-        const Pt d = Rot({MyFunc::ToFloat(t3), MyFunc::ToFloat(t4)}, ax);
-        b.x += d.x;
-        b.y += d.y;
-      }
-      // Only this mode keeps L when it has nothing to draw: typing the same point twice is a
-      // slip, not a move.
-      if (!MyFunc::SamePoint(a.x, a.y, b.x, b.y)) {
-        last = b;
-        jg.S_Line(a.x, a.y, b.x, b.y);
-      }
-      break;
-    }
-    case 4:    // along the axis angle through point 1
-    case 5:    // across it
-    case 6: {  // at parameter 2 degrees to it
-      double ang = jg.Jikukaku;
-      if (mode == 5) ang += 90.0;
-      if (mode == 6) ang += MyFunc::ToFloat(Param(2));
-      FootLine(jg, P(jg, 1), P(jg, 2), P(jg, 3), ang, last);
-      break;
-    }
-    case 7:    // parallel to the selected line through point 2
-    case 8:    // perpendicular to it
-    case 9: {  // at parameter 2 degrees to it
-      if (jg.EntLineN <= 0 || jg.EntLine.empty()) break;
-      const JwwGaibu::TJwwEntLine& s = jg.EntLine[0];
-      // A line has no direction of its own here: both ways round give the same angle below 180.
-      double ang = MyFunc::AngleDeg(s.x2 - s.x1, s.y2 - s.y1);
-      if (ang >= 180.0) ang -= 180.0;
-      if (mode == 8) ang += 90.0;
-      if (mode == 9) ang += MyFunc::ToFloat(Param(2));
-      FootLine(jg, P(jg, 2), P(jg, 3), P(jg, 4), ang, last);
-      break;
-    }
-    default:  // any other switch: the attribute records only
-      break;
-  }
-  LastPx = last.x;
-  LastPy = last.y;
+  LastPx = run.last.x;
+  LastPy = run.last.y;
 }
 
 }  // namespace Unit1

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultCounter.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "TempDir.h"
@@ -20,31 +21,13 @@
 namespace fs = std::filesystem;
 using JwwGaibu::TJGdata;
 using tovrin_test::EntryCount;
+using tovrin_test::kStepNames;
 using tovrin_test::ReadBytes;
+using tovrin_test::ScopedFault;
 using tovrin_test::TempDir;
 using tovrin_test::WriteBytes;
 
 namespace {
-
-// Counts the asks of each step and fails the failAt-th ask of failStep (-1: none).
-std::array<int, 4> g_asked;
-int g_failStep = -1;
-int g_failAt = 0;
-bool CountAndFail(MyFunc::FileStep step) {
-  const int s = static_cast<int>(step);
-  return ++g_asked[static_cast<std::size_t>(s)] == g_failAt && s == g_failStep;
-}
-struct ScopedFault {
-  ScopedFault(int step, int at) {
-    g_asked = {};
-    g_failStep = step;
-    g_failAt = at;
-    MyFunc::SetFileFaultHookForTesting(&CountAndFail);
-  }
-  ~ScopedFault() { MyFunc::SetFileFaultHookForTesting(nullptr); }
-};
-
-const char* const kStepNames[] = {"open", "write", "flush", "move"};
 
 // An exchange file as a host writes it for a big selection, read in and replayed, so that the
 // output buffer holds some 25 000 records (over half a megabyte: several writes).
@@ -76,7 +59,7 @@ TEST(ExchangeFileFaults, EveryFaultLeavesTheWholeFileOrNone) {
     {
       ScopedFault counting(-1, 0);
       ASSERT_TRUE(d.SaveTempFile(ref.U16("JWC_TEMP.TXT")));
-      asked = g_asked;
+      asked = ScopedFault::Asked();
     }
     const std::string complete = ReadBytes(ref / "JWC_TEMP.TXT");
     ASSERT_EQ(complete.substr(0, 3) == "\xEF\xBB\xBF", utf8);

@@ -10,36 +10,22 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <functional>
-#include <ostream>
 #include <string>
 
 #include "CostCheck.h"
-#include "HeapCounter.h"
 #include "JwwGaibu.h"
-#include "MadeFiles.h"
-#include "TempDir.h"
 
 using JwwGaibu::TJGdata;
-using tovrin_test::CaseName;
-using tovrin_test::ExpectHeapInProportion;
+using tovrin_test::CaseParamName;
+using tovrin_test::CostCase;
+using tovrin_test::ExpectCaseInProportion;
 using tovrin_test::HeapCounter;
 using tovrin_test::kMiB;
-using tovrin_test::PeakHeapOf;
 using tovrin_test::Repeat;
 using tovrin_test::TempDir;
 using tovrin_test::Utf16LE;
-using tovrin_test::WriteBytes;
 
 namespace {
-
-struct CostCase {
-  const char* name;
-  // The file at full size (scale 8) or at an eighth of it (scale 1).
-  std::function<std::string(std::size_t scale)> file;
-  // Heap bytes allowed per byte of the file, and why.
-  double perByte;
-};
 
 // What a stored text costs: the line decoded (UTF-16: two bytes per byte), the token copy, the
 // stored string, the output record and its encoded form, with the slack of growing buffers.
@@ -88,39 +74,20 @@ const CostCase kCases[] = {
      kTextLine},
 };
 
-// The case by its name in test reports.
-void PrintTo(const CostCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class ProportionalCost : public ::testing::TestWithParam<CostCase> {};
 
 TEST_P(ProportionalCost, HeapStaysInProportionToTheFile) {
   if (!HeapCounter::Available()) GTEST_SKIP() << "the sanitizer keeps the heap to itself";
-  const CostCase& c = GetParam();
   TempDir dir;
-  std::size_t bytes[2], peak[2];
-  for (int k = 0; k < 2; ++k) {
-    const std::size_t scale = k == 0 ? 1 : 8;
-    {
-      const std::string file = c.file(scale);
-      bytes[k] = file.size();
-      WriteBytes(dir / "JWC_TEMP.TXT", file);
-    }
-    peak[k] = PeakHeapOf([&] {
-      TJGdata d;
-      ASSERT_TRUE(d.OpenTempFile(dir.U16("JWC_TEMP.TXT")));
-      d.S_Init();
-      d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
-      ASSERT_TRUE(d.SaveTempFile(dir.U16("OUT.TXT")));
-    });
-  }
-  ExpectHeapInProportion(c.name, c.perByte, bytes, peak);
+  ExpectCaseInProportion(GetParam(), dir / "JWC_TEMP.TXT", [&] {
+    TJGdata d;
+    ASSERT_TRUE(d.OpenTempFile(dir.U16("JWC_TEMP.TXT")));
+    d.S_Init();
+    d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    ASSERT_TRUE(d.SaveTempFile(dir.U16("OUT.TXT")));
+  });
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, ProportionalCost, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<CostCase>& p) {
-                           return CaseName(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Inputs, ProportionalCost, ::testing::ValuesIn(kCases), CaseParamName);
 
 }  // namespace

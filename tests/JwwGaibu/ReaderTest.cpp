@@ -301,16 +301,55 @@ TEST(LayerRecords, NamesOfAWorkingLayerOutsideTheTablesAreSkipped) {
 
 TEST(AttributeRecords, ColourLineTypeWidth) {
   TJGdata d;
-  Feed(d, {u"lc10 255", u"lc5", u"lt2", u"lt9", u"lw3", u"lw3"});
+  Feed(d, {u"lc10 255", u"lc5", u"lt2", u"lt9", u"lw3", u"lw7"});
   EXPECT_EQ(d.CurCol, 10);
   EXPECT_EQ(I::w_Col(d), 5);
   EXPECT_EQ(I::w_SlCol(d), 255);
   EXPECT_EQ(d.CurLtp, 2);
   EXPECT_EQ(I::w_Ltp(d), 9);
-  EXPECT_EQ(d.CurWid, 3);
+  EXPECT_EQ(d.CurWid, 3);  // the host's width is the first width record, not the last
+  EXPECT_EQ(I::w_Wid(d), 7);
   EXPECT_TRUE(d.WidF);
   Feed(d, {u"lc10"});
   EXPECT_EQ(I::w_SlCol(d), 255);  // colour 10 without a value keeps the solid colour
+}
+
+// The first record of each attribute fixes the host's current value; every later one changes the
+// working attribute only. Each case gives two different values, so that a reader keeping the last
+// one, or none, is caught.
+TEST(AttributeRecords, TheFirstRecordOfEachAttributeIsTheHostsCurrentValue) {
+  struct Case {
+    const char* attribute;
+    std::u16string_view first, second;
+    int32_t TJGdata::*current;
+    int32_t& (*working)(TJGdata&);
+    int32_t firstValue, secondValue;
+  };
+  const Case cases[] = {
+      {"layer group", u"lg3", u"lgA", &TJGdata::CurLGrp, &I::w_LGrp, 3, 10},
+      {"layer", u"lyF", u"ly1", &TJGdata::CurLay, &I::w_Lay, 15, 1},
+      {"colour", u"lc4", u"lc6", &TJGdata::CurCol, &I::w_Col, 4, 6},
+      {"line type", u"lt2", u"lt9", &TJGdata::CurLtp, &I::w_Ltp, 2, 9},
+      {"width", u"lw3", u"lw7", &TJGdata::CurWid, &I::w_Wid, 3, 7},
+      {"text kind", u"cn5", u"cn8", &TJGdata::CurMjs, &I::w_Mjs, 5, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    TJGdata d;
+    Feed(d, {c.first, c.second, c.second});
+    EXPECT_EQ(d.*c.current, c.firstValue);
+    EXPECT_EQ(c.working(d), c.secondValue);
+  }
+
+  // The free size of the first text kind record is the host's as well; a later one is not.
+  TJGdata d;
+  Feed(d, {u"cn0 2.5 3 0.5 4", u"cn0 6 7 1 9"});
+  EXPECT_EQ(d.CurMjsW, 2.5);
+  EXPECT_EQ(d.CurMjsH, 3);
+  EXPECT_EQ(d.CurMjsD, 0.5);
+  EXPECT_EQ(d.CurMjsC, 4);
+  EXPECT_EQ(I::w_MjsW(d), 6);
+  EXPECT_EQ(I::w_MjsC(d), 9);
 }
 
 TEST(AttributeRecords, TextKindFontCcMarksPointColour) {

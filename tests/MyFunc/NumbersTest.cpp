@@ -1,4 +1,5 @@
-// Number conversions: the exact text of every number in the exchange and settings files.
+// Number conversions: the exact text of every number in the exchange and settings files; and RGB
+// values.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -363,6 +364,12 @@ TEST(FloatToText, AppendsWithoutDisturbingTheText) {
   s += u' ';
   MyFunc::AppendIntText(s, -3);
   EXPECT_EQ(s, u"ci 1.5 -3");
+}
+
+TEST(RGBValue, RedInTheLowestByte) {
+  EXPECT_EQ(MyFunc::RGBValue(255, 0, 0), 255);
+  EXPECT_EQ(MyFunc::RGBValue(0, 0, 255), 16711680);
+  EXPECT_EQ(MyFunc::RGBValue(1, 2, 3), 1 + 2 * 256 + 3 * 65536);
 }
 
 }  // namespace

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "FaultCounter.h"
 #include "MyFunc.h"
 #include "TextFile.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using MyFunc::TextEncoding;
+using tovrin_test::ScopedFault;
 
 namespace {
 
@@ -78,23 +80,6 @@ std::string InFile(std::string_view ascii, TextEncoding encoding) {
       return out;
   }
   return out;
-}
-
-// The fault hook: counts how often each step is asked, and fails the failAt-th ask of failStep.
-std::array<std::atomic<int>, 4> g_asked;
-std::atomic<int> g_failStep{-1};
-std::atomic<int> g_failAt{0};
-
-bool CountingHook(MyFunc::FileStep step) {
-  const int s = static_cast<int>(step);
-  return ++g_asked[s] == g_failAt && s == g_failStep;
-}
-
-void ArmHook(int failStep, int failAt) {
-  for (auto& n : g_asked) n = 0;
-  g_failStep = failStep;
-  g_failAt = failAt;
-  MyFunc::SetFileFaultHookForTesting(&CountingHook);
 }
 
 // What a sink is told: the number of lines announced before the first line, and the lines, in
@@ -490,12 +475,14 @@ TEST_F(TextFileTest, LongFileRoundTripsThroughSeveralWrites) {
   std::vector<std::u16string> lines;
   for (int i = 0; i < 40000; ++i)
     lines.push_back(u"1 " + MyFunc::Utf8ToUtf16(std::to_string(i)) + u" 線");
-  ArmHook(-1, 0);  // only counts
-  ASSERT_TRUE(MyFunc::WriteTextFile(At("long.txt"), lines, true));
-  EXPECT_EQ(g_asked[static_cast<int>(MyFunc::FileStep::Open)], 1);
-  EXPECT_GE(g_asked[static_cast<int>(MyFunc::FileStep::Write)], 6);  // about 480 KB in 64 KiB
-  EXPECT_EQ(g_asked[static_cast<int>(MyFunc::FileStep::Flush)], 1);
-  EXPECT_EQ(g_asked[static_cast<int>(MyFunc::FileStep::Move)], 1);
+  {
+    ScopedFault counting(-1, 0);  // only counts
+    ASSERT_TRUE(MyFunc::WriteTextFile(At("long.txt"), lines, true));
+    EXPECT_EQ(ScopedFault::Asked(MyFunc::FileStep::Open), 1);
+    EXPECT_GE(ScopedFault::Asked(MyFunc::FileStep::Write), 6);  // about 480 KB in 64 KiB
+    EXPECT_EQ(ScopedFault::Asked(MyFunc::FileStep::Flush), 1);
+    EXPECT_EQ(ScopedFault::Asked(MyFunc::FileStep::Move), 1);
+  }
 
   TextEncoding encoding{};
   std::vector<std::u16string> back;
@@ -532,17 +519,19 @@ TEST_F(TextFileTest, FailedReplaceLeavesTargetAndNoTemporaryFile) {
 // stays as it was (or absent) and the temporary file is gone.
 TEST_F(TextFileTest, FaultInAnyStepLeavesTargetAndNoTemporaryFile) {
   std::vector<std::u16string> lines(30000, u"12345 67890 ソ");
-  ArmHook(-1, 0);
-  ASSERT_TRUE(MyFunc::WriteTextFile(At("probe.txt"), lines, false));
-  fs::remove(dir_ / "probe.txt");
   std::array<int, 4> asked;
-  for (int s = 0; s < 4; ++s) asked[s] = g_asked[s];
+  {
+    ScopedFault counting(-1, 0);
+    ASSERT_TRUE(MyFunc::WriteTextFile(At("probe.txt"), lines, false));
+    asked = ScopedFault::Asked();
+  }
+  fs::remove(dir_ / "probe.txt");
   ASSERT_GE(asked[static_cast<int>(MyFunc::FileStep::Write)], 3);
   RecordProperty("writes", asked[static_cast<int>(MyFunc::FileStep::Write)]);
 
   for (bool targetExists : {true, false}) {
     for (int step = 0; step < 4; ++step) {
-      for (int at = 1; at <= asked[step]; ++at) {
+      for (int at = 1; at <= asked[static_cast<std::size_t>(step)]; ++at) {
         SCOPED_TRACE("step " + std::to_string(step) + ", ask " + std::to_string(at) +
                      (targetExists ? ", over a file" : ", no file yet"));
         if (targetExists) {
@@ -550,9 +539,10 @@ TEST_F(TextFileTest, FaultInAnyStepLeavesTargetAndNoTemporaryFile) {
         } else {
           fs::remove(dir_ / "out.txt");
         }
-        ArmHook(step, at);
-        EXPECT_FALSE(MyFunc::WriteTextFile(At("out.txt"), lines, false));
-        MyFunc::SetFileFaultHookForTesting(nullptr);
+        {
+          ScopedFault fault(step, at);
+          EXPECT_FALSE(MyFunc::WriteTextFile(At("out.txt"), lines, false));
+        }
         if (targetExists) {
           EXPECT_EQ(ReadBytes(dir_ / "out.txt"), "old\r\n");
           EXPECT_EQ(Listing(dir_), std::set<std::u16string>{u"out.txt"});

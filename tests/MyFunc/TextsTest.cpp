@@ -1,4 +1,5 @@
-// Text routines: 0-based, UTF-16 code units, indexes clipped instead of failing.
+// Text routines: 0-based, UTF-16 code units, indexes clipped instead of failing; and the Escape
+// key.
 #include <gtest/gtest.h>
 
 #include "MyFunc.h"
@@ -56,12 +57,6 @@ TEST(TextRoutines, NarrowCharsAndSurrogates) {
   }
   EXPECT_FALSE(IsNarrowChar(u""));
   EXPECT_EQ(SurrogateKind(u""), 0);
-}
-
-TEST(RGBValue, RedInTheLowestByte) {
-  EXPECT_EQ(RGBValue(255, 0, 0), 255);
-  EXPECT_EQ(RGBValue(0, 0, 255), 16711680);
-  EXPECT_EQ(RGBValue(1, 2, 3), 1 + 2 * 256 + 3 * 65536);
 }
 
 TEST(EscPressed, FalseWithoutAKeyboardAndHeldDownThroughTheSeam) {

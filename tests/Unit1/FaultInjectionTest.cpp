@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultCounter.h"
 #include "MyFunc.h"
 #include "TempDir.h"
 #include "TextFile.h"
@@ -25,36 +26,15 @@
 #endif
 
 namespace fs = std::filesystem;
+using tovrin_test::kStepNames;
 using tovrin_test::ReadBytes;
+using tovrin_test::ScopedFault;
 using tovrin_test::TempDir;
 using tovrin_test::WriteBytes;
 using Unit1::TForm1;
 
 namespace {
 
-// Counts the asks of each step, fails the failAt-th ask of failStep (-1: none), and notes how
-// many writes had been asked when the second file was opened, which tells the two files apart.
-std::array<int, 4> g_asked;
-int g_failStep = -1;
-int g_failAt = 0;
-int g_writesBeforeSecondOpen = -1;
-bool CountAndFail(MyFunc::FileStep step) {
-  const int s = static_cast<int>(step);
-  if (step == MyFunc::FileStep::Open && g_asked[0] == 1) g_writesBeforeSecondOpen = g_asked[1];
-  return ++g_asked[static_cast<std::size_t>(s)] == g_failAt && s == g_failStep;
-}
-struct ScopedFault {
-  ScopedFault(int step, int at) {
-    g_asked = {};
-    g_failStep = step;
-    g_failAt = at;
-    g_writesBeforeSecondOpen = -1;
-    MyFunc::SetFileFaultHookForTesting(&CountAndFail);
-  }
-  ~ScopedFault() { MyFunc::SetFileFaultHookForTesting(nullptr); }
-};
-
-const char* const kStepNames[] = {"open", "write", "flush", "move"};
 const std::string kBom = "\xEF\xBB\xBF";
 
 // What the host leaves in the folder: 99 indicated points, so that "/R1" draws 98 lines; and a
@@ -108,8 +88,8 @@ TEST_P(LineRunFaults, EachFileIsWholeOrAsBeforeWhateverFails) {
   {
     ScopedFault counting(-1, 0);
     ref.LineRun();
-    asked = g_asked;
-    exchangeWrites = g_writesBeforeSecondOpen;
+    asked = ScopedFault::Asked();
+    exchangeWrites = ScopedFault::WritesBeforeSecondOpen();
   }
   const std::string newExchange = ref.Bytes("JWC_TEMP.TXT");
   const std::string newSettings = ref.Bytes("tovrin.dat");
@@ -150,8 +130,7 @@ TEST_P(LineRunFaults, EachFileIsWholeOrAsBeforeWhateverFails) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, LineRunFaults, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) {
-                           return std::string(p.param ? "OverPreviousFiles"
-                                                         : "IntoAnEmptyFolder");
+                           return std::string(p.param ? "OverPreviousFiles" : "IntoAnEmptyFolder");
                          });
 
 #ifdef TOVRIN_HAVE_RLIMIT_FSIZE

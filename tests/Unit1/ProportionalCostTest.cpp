@@ -6,33 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <functional>
-#include <ostream>
 #include <string>
 
 #include "CostCheck.h"
-#include "HeapCounter.h"
-#include "MadeFiles.h"
-#include "TempDir.h"
 #include "Unit1.h"
 
-using tovrin_test::CaseName;
-using tovrin_test::ExpectHeapInProportion;
+using tovrin_test::CaseParamName;
+using tovrin_test::CostCase;
+using tovrin_test::ExpectCaseInProportion;
 using tovrin_test::HeapCounter;
 using tovrin_test::kMiB;
-using tovrin_test::PeakHeapOf;
 using tovrin_test::Repeat;
 using tovrin_test::TempDir;
 using tovrin_test::Utf16LE;
-using tovrin_test::WriteBytes;
 
 namespace {
-
-struct CostCase {
-  const char* name;
-  std::function<std::string(std::size_t scale)> file;  // full size at scale 8
-  double perByte;                                      // heap bytes allowed per byte
-};
 
 // A long line is held a few times over: decoded (two bytes per byte), as a preset, as a line to
 // write, and encoded again.
@@ -56,37 +44,19 @@ const CostCase kCases[] = {
      kLongLine},
 };
 
-// The case by its name in test reports.
-void PrintTo(const CostCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class ProportionalCost : public ::testing::TestWithParam<CostCase> {};
 
 TEST_P(ProportionalCost, HeapStaysInProportionToTheFile) {
   if (!HeapCounter::Available()) GTEST_SKIP() << "the sanitizer keeps the heap to itself";
-  const CostCase& c = GetParam();
   TempDir dir;
-  std::size_t bytes[2], peak[2];
-  for (int k = 0; k < 2; ++k) {
-    {
-      const std::string file = c.file(k == 0 ? 1 : 8);
-      bytes[k] = file.size();
-      WriteBytes(dir / "tovrin.dat", file);
-    }
-    peak[k] = PeakHeapOf([&] {
-      Unit1::TForm1 f(dir.U16("tovrin"), {u"/R0"});
-      f.DatFile = dir.U16("tovrin.dat");
-      f.OpenDatFile();
-      ASSERT_TRUE(f.SaveDatFile());
-    });
-  }
-  ExpectHeapInProportion(c.name, c.perByte, bytes, peak);
+  ExpectCaseInProportion(GetParam(), dir / "tovrin.dat", [&] {
+    Unit1::TForm1 f(dir.U16("tovrin"), {u"/R0"});
+    f.DatFile = dir.U16("tovrin.dat");
+    f.OpenDatFile();
+    ASSERT_TRUE(f.SaveDatFile());
+  });
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, ProportionalCost, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<CostCase>& p) {
-                           return CaseName(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Inputs, ProportionalCost, ::testing::ValuesIn(kCases), CaseParamName);
 
 }  // namespace

@@ -447,9 +447,7 @@ TEST_P(LineRun, FilesAfterTheRunAreExactlyAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LineRun, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& p) {
-                           return p.param.name;
-                         });
+                         [](const ::testing::TestParamInfo<Case>& p) { return p.param.name; });
 
 // ---- Cases outside the table ----
 

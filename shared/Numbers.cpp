@@ -1,4 +1,4 @@
-// Number and text routines of unit MyFunc.
+// Number routines of unit MyFunc: the conversions between numbers and their texts, and RGB values.
 //
 // Numbers go through std::from_chars / std::to_chars: locale-free, exact and fast. Every number in
 // the exchange file and in the settings file is written and read here, so the host and our own next
@@ -334,18 +334,21 @@ bool Is(Char c, char ascii) {
   return UnitValue(c) == static_cast<unsigned>(ascii);
 }
 
-// ToFloat from the first unit after the sign on (p < end), for every text but the usual
-// coordinate; first is where the text begins. Kept out of line, so that the path of the usual
-// coordinate does not pay for this one's registers and buffer.
+// ToFloat from the first unit after the sign on (p < end), for every text that ShortDecimal has
+// not taken (all of them in the portable build); first is where the text begins. Plain decimals of
+// up to 19 digits still take a quick path of their own here, everything else from_chars. Kept out
+// of line, so that the path of the usual coordinate does not pay for this one's registers and
+// buffer.
 template <typename Char>
 [[gnu::noinline]] double ToFloatOfRest(const Char* const first, const Char* const p,
                                        const Char* const end, bool negative) {
   auto is = [](Char c, char ascii) { return Is(c, ascii); };
   auto isDigit = [](Char c) { return UnitValue(c) - '0' <= 9; };
 
-  // Fast path for the usual coordinate: digits, an optional fraction, no exponent, at most 19
-  // digits in all. A mantissa up to 2^53 and a power of ten up to 10^22 are both exact doubles,
-  // so one division gives the correctly rounded value. Anything else takes from_chars below.
+  // Quick path for plain decimals (the usual coordinate, when ShortDecimal did not take it, and
+  // shorter or longer ones): digits, an optional fraction, no exponent, at most 19 digits in all.
+  // A mantissa up to 2^53 and a power of ten up to 10^22 are both exact doubles, so one division
+  // gives the correctly rounded value. Anything else takes from_chars below.
   {
     uint64_t mant = 0;
     std::size_t digits = 0;
@@ -415,7 +418,8 @@ template <typename Char>
 }
 
 // ToFloat for texts of UTF-16 units and of bytes alike: blanks and the sign here, and the usual
-// coordinate, so that this part stays small; every other text in ToFloatOfRest.
+// coordinate of 9 ... 16 units in one piece where SSE2 is at hand, so that this part stays small;
+// every other text in ToFloatOfRest.
 template <typename Char>
 double ToFloatOf(const Char* const first, const Char* const end) {
   const Char* p = first;
@@ -469,56 +473,7 @@ void AppendFloatText(std::u16string& out, double x) {
   AppendAscii(out, buf, end);
 }
 
-// ---- Texts -----------------------------------------------------------------------------------
-
-int32_t TextLen(std::u16string_view s) {
-  return static_cast<int32_t>(s.size());
-}
-
-std::u16string CharAt(std::u16string_view s, int32_t i) {
-  if (i < 0 || static_cast<std::size_t>(i) >= s.size()) return std::u16string();
-  return std::u16string(1, s[static_cast<std::size_t>(i)]);
-}
-
-int32_t FindIn(std::u16string_view sub, std::u16string_view s) {
-  if (sub.empty() || s.empty()) return -1;
-  const auto p = s.find(sub);
-  return p == std::u16string_view::npos ? -1 : static_cast<int32_t>(p);
-}
-
-std::u16string TextFrom(std::u16string_view s, int32_t i) {
-  if (i < 0) i = 0;
-  if (static_cast<std::size_t>(i) >= s.size()) return std::u16string();
-  return std::u16string(s.substr(static_cast<std::size_t>(i)));
-}
-
-std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n) {
-  if (i < 0) i = 0;
-  if (n <= 0 || static_cast<std::size_t>(i) >= s.size()) return std::u16string();
-  return std::u16string(s.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(n)));
-}
-
-std::u16string StripBlanks(std::u16string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
-  for (char16_t c : s)
-    if (c != u'\u3000' && c > u' ') out.push_back(c);
-  return out;
-}
-
-bool IsNarrowChar(std::u16string_view c) {
-  if (c.empty()) return false;
-  const char16_t u = c[0];
-  return (u >= 0x0020 && u <= 0x007E) || (u >= 0xFF61 && u <= 0xFF9F);
-}
-
-int32_t SurrogateKind(std::u16string_view c) {
-  if (c.empty()) return 0;
-  const char16_t u = c[0];
-  if (u >= 0xD800 && u <= 0xDBFF) return 1;
-  if (u >= 0xDC00 && u <= 0xDFFF) return 2;
-  return 0;
-}
+// ---- Colours ----------------------------------------------------------------------------------
 
 int32_t RGBValue(int32_t r, int32_t g, int32_t b) {
   // 32-bit arithmetic without range tests; wrap instead of overflowing.

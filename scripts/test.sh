@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Sets up everything on a fresh Debian machine, builds, and runs every test:
 # the native build, the same tests under AddressSanitizer + UndefinedBehaviorSanitizer, the
-# library consumed as an installed package, the Windows build under Wine, and a short run of
+# library consumed as an installed package, the Windows build under Wine, the release archive
+# (built twice to prove it reproducible, then unpacked and run under Wine), and a short run of
 # every fuzz target.
 #
 #   scripts/test.sh            everything
-#   scripts/test.sh native     only some stages: native asan package windows fuzz
+#   scripts/test.sh native     only some stages: native asan package windows release fuzz
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(native asan package windows fuzz)
+[ ${#stages[@]} -eq 0 ] && stages=(native asan package windows release fuzz)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 started=$(date +%s)
@@ -42,6 +43,12 @@ run_stage() {
       if [ -x scripts/test-windows.sh ]; then
         stage_header "Windows build under Wine"
         scripts/test-windows.sh
+      fi
+      ;;
+    release)
+      if [ -x scripts/test-release.sh ]; then
+        stage_header "the release archive: reproducible, complete, and run under Wine"
+        scripts/test-release.sh
       fi
       ;;
     fuzz)

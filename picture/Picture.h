@@ -3,8 +3,9 @@
 // A tool on the library reads what the host sent and writes what the host then draws; both are
 // exchange files, and both read through TJGdata. This unit turns one or two such objects into one
 // picture: the entities of the file the host sent (the user's selection) in grey, the entities
-// that the tool wrote in red, the indicated points labelled P1, P2, ..., the axis angle in the top
-// right corner, and the last end point L of the line tool before (L) and after (L′) the run.
+// that the tool wrote in red, the indicated points labelled P1, P2, ..., the axis angle (when it is
+// not 0) in the top right corner, and the last end point of the line tool before (L) and after (L′)
+// the run.
 //
 // The picture is made in three steps, each open to tests: the entities become shapes in drawing
 // coordinates (ShapesOf), the part of the drawing to show becomes a frame in pixels (FitFrame),

@@ -17,6 +17,12 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/exchange/JwwGaibu.h
   DESTINATION include/tovrin)
 
+# The picture command comes with the library: whoever writes a tool on it can look at an exchange
+# file, what the host sent or what the tool wrote.
+if(TARGET tovrin-picture)
+  install(TARGETS tovrin-picture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
 install(EXPORT TovrinTargets
   NAMESPACE Tovrin::
   DESTINATION ${TOVRIN_CONFIG_DIR})

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a fresh Debian machine, skipping what is there.
-# Usage: scripts/setup.sh [group...]   groups: build (default), format, windows, fuzz, bench
+# Usage: scripts/setup.sh [group...]   groups: build (default), format, windows, release, fuzz, bench
 set -euo pipefail
 
 groups=("$@")
@@ -13,6 +13,7 @@ for g in "${groups[@]}"; do
     format) packages+=(clang-format git) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth
                         fonts-ipafont-gothic fontconfig locales x11-apps imagemagick) ;;
+    release) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64 python3 python3-markdown) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev mawk gawk hyperfine time) ;;
     *) echo "setup.sh: unknown group $g" >&2; exit 2 ;;

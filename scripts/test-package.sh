@@ -2,7 +2,8 @@
 # Proves the two ways a project takes the library in: installs the library into a temporary prefix
 # and builds the example against it with find_package(Tovrin), then builds the example again with
 # Tovrin's sources as a subproject (add_subdirectory), as any other project would; each example
-# runs on a sample exchange file, and the file it writes must be the one expected.
+# runs on a sample exchange file, and the file it writes must be the one expected. Then the
+# installed picture command draws that run.
 # Usage: scripts/test-package.sh   (extra arguments go to the configure step of the library)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 
 echo "== library: build and install into $work/prefix"
 cmake -S "$root" -B "$work/build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DTOVRIN_BUILD_TESTS=OFF -DTOVRIN_BUILD_TOOL=OFF -DTOVRIN_INSTALL=ON \
+  -DTOVRIN_BUILD_TESTS=OFF -DTOVRIN_BUILD_TOOL=OFF -DTOVRIN_BUILD_PICTURE=ON -DTOVRIN_INSTALL=ON \
   -DCMAKE_INSTALL_PREFIX="$work/prefix" "$@" >/dev/null
 cmake --build "$work/build" -j2
 cmake --install "$work/build" >/dev/null
@@ -48,4 +49,24 @@ run_example() {
 }
 run_example example
 run_example subproject
+echo "== picture command: the example's run drawn by the installed tovrin-picture"
+"$work/prefix/bin/tovrin-picture" --title "move_selection 100 -50" \
+  "$root/examples/sample/JWC_TEMP.TXT" "$work/JWC_TEMP.TXT" >"$work/picture.svg"
+# The elements of one group of the picture, by tag: "line 4 circle 2 ..."
+count() {
+  awk -v g="<g class=\"$1\"" 'index($0, g) == 1 { on = 1; next } on && /^<\/g>/ { on = 0 }
+    on { split($1, t, "<"); n[t[2]]++ }
+    END { printf "line %d circle %d text %d path %d", n["line"], n["circle"], n["text"], n["path"] }' "$2"
+}
+# Sent: a line, a circle, a text, a point, a solid, a polyline of two lines, a dimension (line and
+# text). Written: the same moved, except the dimension's text, which the library writes on a line
+# of its own after the record that the reader takes the text from.
+for want in "sent|line 4 circle 2 text 2 path 1" "written|line 4 circle 2 text 1 path 1"; do
+  group=${want%%|*}
+  got=$(count "$group" "$work/picture.svg")
+  if [ "$got" != "${want#*|}" ]; then
+    echo "test-package: the picture's $group group holds $got, expected ${want#*|}" >&2
+    exit 1
+  fi
+done
 echo "== package test passed"

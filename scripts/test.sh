@@ -2,16 +2,18 @@
 # Sets up everything on a fresh Debian machine, builds, and runs every test: the form of every
 # source, the native build and its tests, the same tests without the processor-specific fast
 # paths and under AddressSanitizer + UndefinedBehaviorSanitizer, the library consumed as an
-# installed package and as a subproject, the Windows build under Wine, and a short run of every
-# fuzz target. Every stage is part of the repository: a stage whose script is missing fails.
+# installed package and as a subproject, the Windows build under Wine, the release archive (built
+# twice to prove it reproducible, then unpacked and run under Wine), and a short run of every fuzz
+# target. Every stage is part of the repository: a stage whose script is missing fails.
 #
 #   scripts/test.sh            everything
-#   scripts/test.sh native     only some stages: format native portable asan package windows fuzz
+#   scripts/test.sh native     only some stages: format native portable asan package windows release
+#                              fuzz
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(format native portable asan package windows fuzz)
+[ ${#stages[@]} -eq 0 ] && stages=(format native portable asan package windows release fuzz)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 started=$(date +%s)
@@ -50,6 +52,10 @@ run_stage() {
     windows)
       stage_header "Windows build under Wine"
       scripts/test-windows.sh
+      ;;
+    release)
+      stage_header "the release archive: reproducible, complete, and run under Wine"
+      scripts/test-release.sh
       ;;
     fuzz)
       stage_header "short fuzz runs"

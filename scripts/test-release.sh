@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The release stage of scripts/test.sh:
+#   1. builds the release twice, here and from a copy of the work tree at another path, in another
+#      time zone and under another umask, and requires the same bytes;
+#   2. checks the archive's listing, the executable (no time stamp, no build paths, the version)
+#      and the guide (the version, every picture inside, nothing from outside);
+#   3. unpacks the archive into a fresh folder and, under Wine on a virtual X screen, runs a line
+#      run and a dialog run (OK) of the unpacked tovrin.exe there, checking the files they leave.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+if [ "${1:-}" = --on-screen ]; then
+  # ---- 3. the unpacked tovrin.exe under Wine (runs inside xvfb-run) ----
+  work=$2
+  dir=$work/unpacked/$3
+  WINEPREFIX="$work/prefix"
+  export WINEPREFIX
+  # shellcheck source=wine-env.sh
+  . scripts/wine-env.sh
+  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+  scripts/wine-prefix.sh
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine wineboot </dev/null >/dev/null 2>&1
+
+  crlf() { printf '%s\r\n' "$@"; }
+  expect_file() {  # file, what, expected bytes
+    if ! cmp -s "$1" <(printf '%s' "$3"); then
+      echo "test-release: $2 is not as expected:" >&2
+      diff <(printf '%s' "$3" | od -c) <(od -c "$1") >&2 || true
+      exit 1
+    fi
+  }
+
+  echo "== line run of the unpacked tovrin.exe: /R1 on the sample drawing"
+  cp tests/data/sample/JWC_TEMP.TXT "$dir/JWC_TEMP.TXT"
+  scripts/wine-run.sh "$dir/tovrin.exe" /R1
+  # Layer group 2, layer 5, colour 3, line type 1 and width 2 of the host, then the lines through
+  # the points 1 to 4; the settings file now holds L = (40, 80).
+  expect_file "$dir/JWC_TEMP.TXT" "the exchange file after /R1" \
+    "$(crlf lg2 ly5 lc3 lt1 lw2 '0 0 100 0' '100 0 100 50' '100 50 40 80')"$'\n'
+  expect_file "$dir/tovrin.dat" "the settings file after /R1" \
+    $'\xEF\xBB\xBF'"$(crlf 50 50 40 80 0 0 -1 0)"$'\n'
+
+  echo "== dialog run of the unpacked tovrin.exe: colour SXF-3, OK"
+  cp "$dir/JWC_TEMP.TXT" "$work/exchange-before"
+  { printf '\xEF\xBB\xBF'; printf '%s\r\n' 20 20 40 80 0 0 25 1 'C=3 L=0 W=25'; } >"$dir/tovrin.dat"
+  wine "$work/press-ok.exe" "Z:$dir/tovrin.exe" 12 </dev/null
+  # OK stored colour position 12; the last end point, line type, width and preset stay. Lines 1
+  # and 2 hold the window position as it was when the dialog closed.
+  if ! sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' "$dir/tovrin.dat" | sed -n '3,$p' |
+    cmp -s - <(printf '%s\n' 40 80 12 0 25 1 'C=3 L=0 W=25'); then
+    echo "test-release: the settings file after OK is not as expected:" >&2
+    od -c "$dir/tovrin.dat" >&2
+    exit 1
+  fi
+  if ! cmp -s "$dir/JWC_TEMP.TXT" "$work/exchange-before"; then
+    echo "test-release: the dialog run changed the exchange file" >&2
+    exit 1
+  fi
+  echo "== the unpacked tovrin.exe ran a line run and a dialog run"
+  exit 0
+fi
+
+scripts/setup.sh windows release
+work=$(mktemp -d "${TMPDIR:-/tmp}/tovrin-release.XXXXXX")
+trap 'rm -rf "$work" "$work.lock"' EXIT
+
+# Both builds date their files by the same commit; everything else about them differs.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then SOURCE_DATE_EPOCH=$(git log -1 --format=%ct); fi
+export SOURCE_DATE_EPOCH
+
+# ---- 1. two builds, two paths ----
+echo "== release build here"
+scripts/release.sh
+version=$(cat build/release/tovrin-version.txt)
+name=tovrin-$version
+zip=dist/$name-windows-x64.zip
+
+copy=$work/a/second/place/for/the/sources
+mkdir -p "$copy"
+# The work tree as it stands, committed or not, without what git ignores (builds, dist).
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+  tar --null -T - -cf - | tar -xf - -C "$copy"
+echo "== release build again, from $copy (TZ=Pacific/Kiritimati, umask 077)"
+(cd "$copy" && umask 077 && TZ=Pacific/Kiritimati scripts/release.sh)
+for f in "$(basename "$zip")" SHA256SUMS; do
+  if ! cmp "dist/$f" "$copy/dist/$f"; then
+    echo "test-release: dist/$f differs between the two builds: the release is not reproducible" >&2
+    cmp -l "$root/build/release/tool/tovrin.exe" "$copy/build/release/tool/tovrin.exe" | head >&2 || true
+    exit 1
+  fi
+done
+echo "the two builds agree: $(cat dist/SHA256SUMS)"
+
+# ---- 2. what is in the archive ----
+(cd dist && sha256sum --quiet -c SHA256SUMS)
+/usr/bin/python3 - "$zip" "$name" "$version" "$root" "$copy" <<'EOF'
+import pathlib, re, struct, sys, zipfile
+
+archive, name, version, root, copy = sys.argv[1:]
+def fail(what):
+    sys.exit(f"test-release: {what}")
+
+z = zipfile.ZipFile(archive)
+names = [i.filename for i in z.infolist()]
+want = [f"{name}/", f"{name}/LICENSE.txt", f"{name}/tovrin-guide-ja.html", f"{name}/tovrin.exe"]
+if names != want:
+    fail(f"the archive holds {names}, expected {want}")
+if len({i.date_time for i in z.infolist()}) != 1:
+    fail("the archive's entries have different dates")
+print("archive listing:", ", ".join(names))
+
+exe = z.read(f"{name}/tovrin.exe")
+pe = struct.unpack_from("<I", exe, 0x3C)[0]
+if exe[pe:pe + 4] != b"PE\0\0":
+    fail("tovrin.exe is no PE file")
+if struct.unpack_from("<I", exe, pe + 8)[0] != 0:
+    fail("tovrin.exe carries a time stamp in its header")
+# The optional header of PE32+ holds the data directories from offset 112; entry 6 is the
+# debug directory, which would carry a time stamp and a path of its own.
+opt = pe + 24
+if struct.unpack_from("<H", exe, opt)[0] != 0x20B:
+    fail("tovrin.exe is no 64-bit program")
+if struct.unpack_from("<II", exe, opt + 112 + 6 * 8) != (0, 0):
+    fail("tovrin.exe has a debug directory")
+for folder in (root, copy):
+    if folder.encode() in exe or folder.encode("utf-16-le") in exe:
+        fail(f"tovrin.exe names the build folder {folder}")
+# The version information holds its texts in UTF-16.
+if f"{version}".encode("utf-16-le") not in exe:
+    fail(f"tovrin.exe's version information does not say {version}")
+
+guide = z.read(f"{name}/tovrin-guide-ja.html").decode("utf-8")
+if f"Tovrin {version}" not in guide or '<html lang="ja">' not in guide:
+    fail("the guide does not name the version, or is not in Japanese")
+if re.search(r'(?:src|href)="(?!#|data:)', guide):
+    fail("the guide refers to something outside it")
+source = pathlib.Path(root, "docs/ja/guide.md").read_text(encoding="utf-8")
+for svg in sorted(pathlib.Path(root, "docs/pictures").glob("*.svg")):
+    if f"../pictures/{svg.name}" not in source:
+        fail(f"the guide does not show {svg.name}")
+print(f"guide: {guide.count('data:image/svg+xml')} pictures and "
+      f"{guide.count('data:image/png')} screenshot inside, nothing from outside")
+lic = z.read(f"{name}/LICENSE.txt")
+if not lic.startswith(b"MIT License\r\n"):
+    fail("LICENSE.txt is not the MIT licence with CR LF")
+EOF
+
+# ---- 3. unpack into a fresh folder and run it under Wine ----
+mkdir "$work/unpacked"
+/usr/bin/python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+  "$zip" "$work/unpacked"
+echo "== the dialog helper"
+x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -Wall -Wextra -municode -static -DUNICODE -D_UNICODE \
+  -Itool -Iexchange -Ishared tests/release/PressOk.cpp -o "$work/press-ok.exe"
+xvfb-run -a -s "-screen 0 1024x768x24" "$0" --on-screen "$work" "$name"
+echo "== release stage passed: $(cat dist/SHA256SUMS)"

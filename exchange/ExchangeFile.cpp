@@ -2,15 +2,12 @@
 // file is read into the object and how the output buffer is written back.
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "HugePages.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "Reader.h"
 #include "TextFile.h"
 
 namespace JwwGaibu {
@@ -180,44 +177,43 @@ void ReserveAhead(std::vector<T>& a, int32_t count, std::size_t more) {
 constexpr std::size_t kFewestBytesPerEntity = 6;
 constexpr std::size_t kFewestBytesPerLineEntity = 7;
 
-std::size_t SizeOfFile(const std::u16string& fn) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(std::filesystem::path(fn), ec);
-  return ec ? SIZE_MAX : static_cast<std::size_t>(size);
-}
-
 }  // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
-  // Hands every line to ParseLine. No line adds more than one entity, so once the number of
-  // lines is known, the order list and the line array (by far the largest kind in a host's
-  // file) get room for all of them at once, instead of being copied to ever larger places
-  // while the file is read.
+  // The text layer reads the whole file before it hands over the first line, so a file that
+  // cannot be read (or is not there) changes nothing but MojiCode. It says first what it read:
+  // no line adds more than one entity, so once the number of lines and the size are known, the
+  // order list and the line array (by far the largest kind in a host's file) get room for all of
+  // them at once, instead of being copied to ever larger places while the file is read. Every
+  // line then goes to ParseLine in the form it came in.
   class Sink final : public MyFunc::TextLineSink {
    public:
-    Sink(TJGdata& d, std::size_t bytes) : d_(d), bytes_(bytes) {}
-    void Begin(std::size_t lineCount) override {
+    explicit Sink(TJGdata& d) : d_(d) {}
+    void Begin(const MyFunc::TextFileInfo& info) override {
+      encoding = info.encoding;
       // The last line may lack its break.
-      const std::size_t most = bytes_ == SIZE_MAX ? bytes_ : bytes_ + 1;
-      ReserveAhead(d_.EntNo, d_.EntN, std::min(lineCount, most / kFewestBytesPerEntity));
-      ReserveAhead(d_.EntLine, d_.EntLineN, std::min(lineCount, most / kFewestBytesPerLineEntity));
+      const std::size_t most =
+          static_cast<std::size_t>(std::min<std::uint64_t>(info.bytes, SIZE_MAX - 1) + 1);
+      ReserveAhead(d_.EntNo, d_.EntN, std::min(info.lines, most / kFewestBytesPerEntity));
+      ReserveAhead(d_.EntLine, d_.EntLineN, std::min(info.lines, most / kFewestBytesPerLineEntity));
     }
-    bool AsciiLine(std::string_view line) override { return TJGdataReader::NumericLine(d_, line); }
-    void Line(std::u16string_view line) override { d_.ParseLine(line); }
+    void Line(const MyFunc::TextLine& line) override {
+      if (line.IsAscii()) {
+        d_.ParseLine(line.AsciiBytes());
+      } else {
+        d_.ParseLine(line.Units());
+      }
+    }
+    MyFunc::TextEncoding encoding = MyFunc::TextEncoding::Ansi;
 
    private:
     TJGdata& d_;
-    std::size_t bytes_;
   };
 
   MojiCode = false;
-  if (!MyFunc::FileThere(fn)) return false;
-  MyFunc::TextEncoding encoding = MyFunc::TextEncoding::Ansi;
-  // The text layer reads the whole file before it hands over the first line, so a file that
-  // cannot be read changes nothing.
-  Sink sink(*this, SizeOfFile(fn));
-  if (!MyFunc::ReadTextFileLines(fn, encoding, sink)) return false;
-  MojiCode = encoding == MyFunc::TextEncoding::Utf8;
+  Sink sink(*this);
+  if (!MyFunc::ReadTextFileLines(fn, sink)) return false;
+  MojiCode = sink.encoding == MyFunc::TextEncoding::Utf8;
   return true;
 }
 

@@ -376,9 +376,10 @@ class TJGdata {
   // colour from the text kind table for kinds 1 ... 10 and from the free size otherwise.
   void FillText(TJwwEntText& t, int32_t no, double x1, double y1, double x2, double y2,
                 std::u16string_view st) const;
+  // Interprets one line of the exchange file: cuts it into tokens (Tokenizer.cpp) and hands them
+  // to the dispatch table (ReaderDispatch.cpp). A line that is all ASCII may come as its bytes.
   void ParseLine(std::u16string_view s);
-  // The second half of ParseLine: acts on the tokens of one line (tokens[0] is the key).
-  void ParseRecord(const std::u16string_view* tokens, int32_t count);
+  void ParseLine(std::string_view asciiLine);
 
   // The text kind and free size that S_Mjs and A_Mjs set: with mode 1 the colour is mapped by
   // ColCode first; an unknown kind means the host's current one, and when that is the free size,

@@ -7,6 +7,7 @@
 // join the store through TJGdataStore (EntityStore.h), as those of the A_* commands do.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -15,8 +16,31 @@
 
 namespace JwwGaibu {
 
+// One token of a line: a slice of bytes when the line came as ASCII, of UTF-16 units otherwise.
+struct Token {
+  const char* bytes = nullptr;      // an ASCII line's token, or null
+  const char16_t* units = nullptr;  // any other line's token
+  std::size_t n = 0;                // units
+
+  std::size_t size() const { return n; }
+  bool empty() const { return n == 0; }
+  // The unit at index i (< size), as a UTF-16 unit.
+  char16_t operator[](std::size_t i) const {
+    return bytes ? static_cast<char16_t>(static_cast<unsigned char>(bytes[i])) : units[i];
+  }
+};
+
 namespace detail {
-// A value of a record: the token read as a real or an integer, 0 when it is none.
+// A value of a record: the token read as a real or an integer, 0 when it is none. Both forms of
+// a token give the same value.
+inline double F(const Token& t) {
+  return t.bytes ? MyFunc::ToFloat(std::string_view(t.bytes, t.n))
+                 : MyFunc::ToFloat(std::u16string_view(t.units, t.n));
+}
+inline int32_t I(const Token& t) {
+  return t.bytes ? MyFunc::ToInt(std::string_view(t.bytes, t.n))
+                 : MyFunc::ToInt(std::u16string_view(t.units, t.n));
+}
 inline double F(std::u16string_view s) {
   return MyFunc::ToFloat(s);
 }
@@ -25,19 +49,39 @@ inline int32_t I(std::u16string_view s) {
 }
 }  // namespace detail
 
-// The tokens of one line: t[0] is the key, t[1 .. c-1] the values. Tokens beyond the count read
-// as the empty text.
-struct Tokens {
-  const std::u16string_view* t;
+// The tokens of one line: t[0] is the key, t[1 .. c-1] the values; tokens beyond the count read
+// as the empty text. They are in the form the line came in (bytes of an ASCII line, or UTF-16):
+// the rows read numbers from either with F and I, and take texts (keys, names, the text of a
+// text record) through Text, which gives UTF-16 in both cases.
+class Tokens {
+ public:
+  static constexpr int32_t kMaxTokens = 400;
+
+  Tokens(const std::string_view* bytes, int32_t count, bool plainLine)
+      : c(count), plain(plainLine), bytes_(bytes) {}
+  Tokens(const std::u16string_view* units, int32_t count, bool plainLine)
+      : c(count), plain(plainLine), units_(units) {}
+
   int32_t c;
   // True when no token holds a double quote, an equals sign or a control character (the
   // tokenizer's plain lines): then no key test that looks for such a unit can pass, and the
   // dispatch skips those rows.
   bool plain = false;
-  std::u16string_view operator[](int32_t k) const {
-    return k >= 0 && k < c ? t[k] : std::u16string_view();
+
+  Token operator[](int32_t k) const {
+    if (k < 0 || k >= c) return {};
+    if (bytes_) return Token{bytes_[k].data(), nullptr, bytes_[k].size()};
+    return Token{nullptr, units_[k].data(), units_[k].size()};
   }
-  std::u16string_view key() const { return t[0]; }
+  // Token k as UTF-16. A token of an ASCII line is widened on the first call and stays valid, as
+  // every other, while the line is read.
+  std::u16string_view Text(int32_t k) const;
+  std::u16string_view key() const { return Text(0); }
+
+ private:
+  const std::string_view* bytes_ = nullptr;
+  const std::u16string_view* units_ = nullptr;
+  mutable uint64_t widened_[(kMaxTokens + 63) / 64] = {};  // which tokens Text has widened
 };
 
 struct TJGdataReader {
@@ -94,15 +138,6 @@ struct TJGdataReader {
   static void LineOrDimensionLine(TJGdata& d, const Tokens& t);
   // The line row's work, from the four values.
   static void StoreLineRecord(TJGdata& d, double x1, double y1, double x2, double y2);
-
-  // The common line record read straight from the bytes of an ASCII line (Tokenizer.cpp): true
-  // when the line is plain and has exactly four tokens whose key the dispatch gives to the line
-  // row; the record is then stored as ParseLine would store it. False, changing nothing, for any
-  // other line, which then goes the usual way.
-  static bool NumericLine(TJGdata& d, std::string_view line);
-  // True when the dispatch gives every plain line of four tokens whose key begins with first to
-  // the line row (ReaderDispatch.cpp).
-  static bool FourPlainTokensAreALine(char16_t first);
 
   // After every entity of the keyed rows: marks and the point number belonged to it, and it ends
   // an open polyline or dimension group.

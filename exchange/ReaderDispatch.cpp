@@ -98,7 +98,8 @@ bool KeyPasses(const DispatchRow& row, std::u16string_view key) {
 
 // The first four units of a key, one per 16-bit lane, the first in the lowest; zeros after the
 // key's end. Without branches that depend on the key's length.
-uint64_t FirstFour(std::u16string_view key) {
+template <typename Key>
+uint64_t FirstFour(const Key& key) {
   const std::size_t n = key.size();
   if (n == 0) return 0;
   uint64_t v = 0;
@@ -159,23 +160,10 @@ class RowIndex {
           if (Possible(kRows[r], first, plain != 0)) AddCandidates(rows, kRows[r], first);
       }
     }
-    // No row before the line row can take four plain tokens with such a key when the first
-    // candidate whose count test four tokens pass is the line row itself.
-    for (int first = 0; first <= kOther; ++first) {
-      for (const Candidate& c : rows_[1][static_cast<std::size_t>(first)]) {
-        if (4 < c.counts.least || 4 > c.counts.most) continue;
-        fourAreALine_[static_cast<std::size_t>(first)] = c.row->run == &R::LineOrDimensionLine;
-        break;
-      }
-    }
   }
-  const std::vector<Candidate>& For(const Tokens& t) const {
-    const std::u16string_view key = t.key();
+  const std::vector<Candidate>& For(const Tokens& t, const Token& key) const {
     const char16_t c = key.empty() ? 0 : key[0];
     return rows_[t.plain ? 1 : 0][c < kOther ? c : kOther];
-  }
-  bool FourPlainTokensAreALine(char16_t first) const {
-    return fourAreALine_[first < kOther ? first : kOther];
   }
 
  private:
@@ -210,7 +198,6 @@ class RowIndex {
   }
 
   std::array<std::array<std::vector<Candidate>, kOther + 1>, 2> rows_;
-  std::array<bool, kOther + 1> fourAreALine_{};
 };
 
 const RowIndex& TheRowIndex() {
@@ -220,16 +207,14 @@ const RowIndex& TheRowIndex() {
 
 }  // namespace
 
-void TJGdata::ParseRecord(const std::u16string_view* tokens, int32_t count) {
-  R::Dispatch(*this, Tokens{tokens, count});
-}
-
 void R::Dispatch(TJGdata& d, const Tokens& t) {
   const RowIndex& index = TheRowIndex();
-  const std::u16string_view key = t.key();
+  // The key as it came (bytes or UTF-16): the packed tests need only its first four units and its
+  // length, and only the few rows tested unit by unit ask for it as UTF-16.
+  const Token key = t[0];
   const uint64_t four = FirstFour(key);
   // The count test first: it is the cheaper one, and both must hold.
-  for (const RowIndex::Candidate& c : index.For(t)) {
+  for (const RowIndex::Candidate& c : index.For(t, key)) {
     if (t.c < c.counts.least || t.c > c.counts.most) continue;
     bool passes;
     if (c.test == KT::Any) {
@@ -238,17 +223,13 @@ void R::Dispatch(TJGdata& d, const Tokens& t) {
       const bool length = c.test == KT::Is ? key.size() == c.length : key.size() >= c.length;
       passes = length & ((four & c.mask) == c.text);
     } else {
-      passes = KeyPasses(*c.row, key);
+      passes = KeyPasses(*c.row, t.key());
     }
     if (passes) {
       c.row->run(d, t);
       return;
     }
   }
-}
-
-bool R::FourPlainTokensAreALine(char16_t first) {
-  return TheRowIndex().FourPlainTokensAreALine(first);
 }
 
 }  // namespace JwwGaibu

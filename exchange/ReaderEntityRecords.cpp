@@ -68,7 +68,7 @@ void R::Arc(TJGdata& d, const Tokens& t) {
 
 void R::FillText(const TJGdata& d, TJwwEntText& e, int32_t no, const Tokens& t) {
   // The text is the rest of the line after the blank and the double quote.
-  d.FillText(e, no, F(t[1]), F(t[2]), F(t[3]), F(t[4]), t[5]);
+  d.FillText(e, no, F(t[1]), F(t[2]), F(t[3]), F(t[4]), t.Text(5));
 }
 
 void R::TextOrDimension(TJGdata& d, const Tokens& t) {
@@ -113,7 +113,7 @@ void R::Block(TJGdata& d, const Tokens& t) {
   auto& e = S::Append(d, kKindBlock, d.EntBlk, d.EntBlkN);
   e.px = F(t[1]);
   e.py = F(t[2]);
-  e.nam = std::u16string(t[3]);
+  e.nam = std::u16string(t.Text(3));
   EndKeyedEntity(d);
 }
 

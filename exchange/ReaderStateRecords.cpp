@@ -107,7 +107,7 @@ std::u16string NameOf(const Tokens& t) {
   std::u16string name(KeyFrom(t.key(), 3));
   for (int32_t k = 1; k < t.c; ++k) {
     name.push_back(u' ');
-    name.append(t[k]);
+    name.append(t.Text(k));
   }
   return name;
 }

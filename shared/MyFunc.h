@@ -18,6 +18,9 @@ namespace MyFunc {
 // also for a decimal value outside the 32-bit range. Hexadecimal takes up to 32 bits as a
 // two's-complement value ("$FFFFFFFF" is -1), and a "-" sign then negates it.
 int32_t ToInt(std::u16string_view s);
+// The same for a text of bytes, each one unit (a byte from 0x80 on is no digit or sign): for
+// ASCII texts such as the lines of an exchange file before they are widened.
+int32_t ToInt(std::string_view s);
 
 // Decimal digits of i, "-" first when negative.
 std::u16string IntToText(int32_t i);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "MyFunc.h"
 
@@ -127,21 +128,28 @@ char* FormatFloat(char* buf, double x) {
 
 // ---- Numbers ---------------------------------------------------------------------------------
 
-int32_t ToInt(std::u16string_view s) {
+namespace {
+
+// ToInt for texts of UTF-16 units and of bytes alike (a byte from 0x80 on is no digit or sign).
+template <typename Char>
+int32_t ToIntOf(std::basic_string_view<Char> text) {
+  auto unit = [&text](std::size_t k) -> char16_t {
+    return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(text[k]));
+  };
   std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n && s[i] == kBlank) ++i;
+  const std::size_t n = text.size();
+  while (i < n && unit(i) == kBlank) ++i;
   bool negative = false;
-  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-    negative = s[i] == u'-';
+  if (i < n && (unit(i) == u'+' || unit(i) == u'-')) {
+    negative = unit(i) == u'-';
     ++i;
   }
   if (i >= n) return 0;
 
   std::size_t hexStart = 0;
-  if (s[i] == u'$' || s[i] == u'x' || s[i] == u'X') {
+  if (unit(i) == u'$' || unit(i) == u'x' || unit(i) == u'X') {
     hexStart = i + 1;
-  } else if (s[i] == u'0' && i + 1 < n && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+  } else if (unit(i) == u'0' && i + 1 < n && (unit(i + 1) == u'x' || unit(i + 1) == u'X')) {
     hexStart = i + 2;
   }
 
@@ -149,7 +157,7 @@ int32_t ToInt(std::u16string_view s) {
     if (hexStart >= n) return 0;
     uint64_t v = 0;
     for (std::size_t k = hexStart; k < n; ++k) {
-      const int h = HexValue(s[k]);
+      const int h = HexValue(unit(k));
       if (h < 0) return 0;
       v = v * 16 + static_cast<uint64_t>(h);
       if (v > 0xFFFFFFFFull) return 0;
@@ -162,13 +170,23 @@ int32_t ToInt(std::u16string_view s) {
 
   uint64_t v = 0;
   for (std::size_t k = i; k < n; ++k) {
-    if (!IsDigit(s[k])) return 0;
-    v = v * 10 + static_cast<uint64_t>(s[k] - u'0');
+    if (!IsDigit(unit(k))) return 0;
+    v = v * 10 + static_cast<uint64_t>(unit(k) - u'0');
     if (v > 2147483648ull) return 0;
   }
   if (negative) return static_cast<int32_t>(-static_cast<int64_t>(v));
   if (v > 2147483647ull) return 0;
   return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+int32_t ToInt(std::u16string_view s) {
+  return ToIntOf(s);
+}
+
+int32_t ToInt(std::string_view s) {
+  return ToIntOf(s);
 }
 
 std::u16string IntToText(int32_t i) {

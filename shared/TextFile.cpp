@@ -241,26 +241,39 @@ void DecodeByteLine(const unsigned char* p, const unsigned char* end, bool utf8,
   }
 }
 
+// Hands every line to a function as UTF-16.
 class FunctionSink final : public TextLineSink {
  public:
-  explicit FunctionSink(const std::function<void(std::u16string_view line)>& onLine)
-      : onLine_(onLine) {}
-  void Line(std::u16string_view line) override { onLine_(line); }
+  FunctionSink(TextEncoding& encoding, const std::function<void(std::u16string_view line)>& onLine)
+      : encoding_(encoding), onLine_(onLine) {}
+  void Begin(const TextFileInfo& info) override { encoding_ = info.encoding; }
+  void Line(const TextLine& line) override { onLine_(line.Text(scratch_)); }
 
  private:
+  TextEncoding& encoding_;
   const std::function<void(std::u16string_view line)>& onLine_;
+  std::u16string scratch_;
 };
 
 }  // namespace
 
-bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding,
-                       const std::function<void(std::u16string_view line)>& onLine) {
-  FunctionSink sink(onLine);
-  return ReadTextFileLines(path, encoding, sink);
+std::u16string_view TextLine::Text(std::u16string& scratch) const {
+  if (!ascii_) return units_;
+  if (scratch.size() < bytes_.size()) scratch.resize(bytes_.size());
+  detail::WidenAscii(reinterpret_cast<const unsigned char*>(bytes_.data()), bytes_.size(),
+                     scratch.data());
+  return {scratch.data(), bytes_.size()};
 }
 
-bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding, TextLineSink& sink) {
+bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding,
+                       const std::function<void(std::u16string_view line)>& onLine) {
   encoding = TextEncoding::Ansi;
+  FunctionSink sink(encoding, onLine);
+  return ReadTextFileLines(path, sink);
+}
+
+bool ReadTextFileLines(std::u16string_view path, TextLineSink& sink) {
+  TextEncoding encoding = TextEncoding::Ansi;
   detail::FileBytes file;
   if (!file.Read(path)) return false;
   const unsigned char* const b = file.Data();
@@ -305,9 +318,9 @@ bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding, TextLin
       i = e + 2;
       if (at(e) == '\r' && i + 2 <= size && at(i) == '\n') i += 2;
     }
-    sink.Begin(lines);
+    sink.Begin(TextFileInfo{encoding, size, lines});
   } else {
-    sink.Begin(CountByteLines(b + pos, size - pos));
+    sink.Begin(TextFileInfo{encoding, size, CountByteLines(b + pos, size - pos)});
   }
 
   AnsiCodec codec;
@@ -321,15 +334,17 @@ bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding, TextLin
     } else {
       e = ByteLineEnd(b, pos, size, ascii);
     }
-    // An ASCII line is offered as its bytes first; a sink that takes it spares the widening.
-    if (!ascii || !sink.AsciiLine({reinterpret_cast<const char*>(b + pos), e - pos})) {
+    // An ASCII line goes as its bytes; any other is decoded.
+    if (ascii) {
+      sink.Line(TextLine::Ascii({reinterpret_cast<const char*>(b + pos), e - pos}));
+    } else {
       line.n = 0;
       if (wide) {
         AppendUtf16Bytes(b + pos, e - pos, bigEndian, line);
       } else {
         DecodeByteLine(b + pos, b + e, encoding == TextEncoding::Utf8, codec, line);
       }
-      sink.Line(line.View());
+      sink.Line(TextLine::Utf16(line.View()));
     }
 
     if (e == size) break;

@@ -14,39 +14,61 @@ namespace MyFunc {
 // How a file was read: the byte-order mark that it started with, or none (the ANSI code page).
 enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
-// Reads the whole file and hands every line, in file order, to onLine. Lines end at CR LF, at a
-// lone CR and at a lone LF; a break at the very end adds no empty line. The mark is not part of
-// the text. Returns false, without calling onLine, when the file cannot be opened or read (a
-// folder, a pipe or a device is not read either); encoding is then Ansi.
-// The view passed to onLine is valid only during the call. Lines are decoded one at a time, and
-// the part of the file already handed over is given back to the system as reading goes on, so
-// that what the caller builds from the lines takes the place of the file in memory.
-bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding,
-                       const std::function<void(std::u16string_view line)>& onLine);
+// What a read found, told to a sink before the first line.
+struct TextFileInfo {
+  TextEncoding encoding = TextEncoding::Ansi;
+  std::uint64_t bytes = 0;  // the size of the file, the mark included
+  std::size_t lines = 0;    // the number of lines that follow
+};
 
-// Receives the lines of a file from ReadTextFileLines below, and beforehand how many there are,
-// so that what is built from them can be sized once instead of growing line by line.
+// One line of a file, valid only during the call that hands it over. A line of a UTF-8 or ANSI
+// file that is all ASCII comes as its bytes, which are its text one unit each (exchange files are
+// mostly such lines, and a reader of numbers takes them as they are); every other line comes
+// decoded to UTF-16.
+class TextLine {
+ public:
+  static TextLine Ascii(std::string_view bytes) { return TextLine(bytes, {}, true); }
+  static TextLine Utf16(std::u16string_view units) { return TextLine({}, units, false); }
+
+  bool IsAscii() const { return ascii_; }
+  std::string_view AsciiBytes() const { return bytes_; }  // when IsAscii()
+  std::u16string_view Units() const { return units_; }    // when !IsAscii()
+  // The text as UTF-16 either way: an ASCII line widened into scratch.
+  std::u16string_view Text(std::u16string& scratch) const;
+
+ private:
+  TextLine(std::string_view bytes, std::u16string_view units, bool ascii)
+      : bytes_(bytes), units_(units), ascii_(ascii) {}
+  std::string_view bytes_;
+  std::u16string_view units_;
+  bool ascii_;
+};
+
+// Receives the lines of a file from ReadTextFileLines, and beforehand what was read (the
+// encoding, the size, the number of lines), so that what is built from them can be sized once
+// instead of growing line by line.
 class TextLineSink {
  public:
   virtual ~TextLineSink() = default;
-  // Called once, after the whole file has been read and before the first line: the number of
-  // lines that follow (each of them comes either to AsciiLine, which takes it, or to Line).
-  virtual void Begin(std::size_t lineCount) { (void)lineCount; }
-  // Offered first, for a line of a UTF-8 or ANSI file that is all ASCII, so that its bytes are its
-  // text (one unit each): true when the sink has taken the line, which then does not come to
-  // Line. Exchange files are mostly such lines, and a sink that reads them as bytes spares their
-  // widening. The view is valid only during the call.
-  virtual bool AsciiLine(std::string_view line) {
-    (void)line;
-    return false;
-  }
-  // Every line in file order that AsciiLine did not take, as for onLine above; the view is valid
-  // only during the call.
-  virtual void Line(std::u16string_view line) = 0;
+  // Called once, after the whole file has been read and before the first line.
+  virtual void Begin(const TextFileInfo& info) { (void)info; }
+  // Every line, in file order.
+  virtual void Line(const TextLine& line) = 0;
 };
 
-// The same as the function above, handing the lines to sink.
-bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding, TextLineSink& sink);
+// Reads the whole file and hands every line, in file order, to sink. Lines end at CR LF, at a
+// lone CR and at a lone LF; a break at the very end adds no empty line. The mark is not part of
+// the text. Returns false, without calling the sink, when the file cannot be opened or read (a
+// missing file, a folder, a pipe or a device; the empty path).
+// Lines are decoded one at a time, and the part of the file already handed over is given back to
+// the system as reading goes on, so that what the caller builds from the lines takes the place of
+// the file in memory.
+bool ReadTextFileLines(std::u16string_view path, TextLineSink& sink);
+
+// The same, handing every line as UTF-16 to onLine (the view is valid only during the call);
+// encoding is the one read, Ansi when the file could not be read.
+bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding,
+                       const std::function<void(std::u16string_view line)>& onLine);
 
 // The same, collecting the lines (lines is emptied first).
 bool ReadTextFile(std::u16string_view path, TextEncoding& encoding,

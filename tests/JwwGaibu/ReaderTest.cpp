@@ -104,7 +104,8 @@ TEST(Tokenizer, ExtraTokensBeyondFourHundredAreIgnored) {
 // as-is, with a control character somewhere in it (the walk takes over there) and with one at its
 // start (the walk does it all). Now and then a line holds a unit that the fast path must hand
 // over itself. A layer group name joins all of its tokens with blanks (a trailing empty token
-// shows as a trailing blank), so it shows them exactly.
+// shows as a trailing blank), so it shows them exactly. A line that is all ASCII reads the same
+// from its bytes, as the text layer hands such lines over, as from UTF-16.
 TEST(Tokenizer, PlainLinesSplitLikeTheFullWalk) {
   std::mt19937 rng(11);
   const std::u16string pieces[] = {u"0",      u"7",      u"-12.5",  u"1234567890123456",
@@ -136,16 +137,28 @@ TEST(Tokenizer, PlainLinesSplitLikeTheFullWalk) {
     Feed(handedOver, {withControl});
     ASSERT_EQ(plain.LGrpName[0], walked.LGrpName[0]) << "round " << round;
     ASSERT_EQ(handedOver.LGrpName[0], walked.LGrpName[0]) << "round " << round;
+    std::u16string ascii = withControl;
+    for (char16_t& c : ascii)
+      if (c >= 0x80) c = u'x';
+    TJGdata fromUnits, fromBytes;
+    Feed(fromUnits, {ascii});
+    I::ParseAsciiLine(fromBytes, std::string(ascii.begin(), ascii.end()));
+    ASSERT_EQ(fromBytes.LGrpName[0], fromUnits.LGrpName[0]) << "round " << round;
     // A line of numbers alone is a line record when it has four tokens.
     std::u16string numbers = separators(0, 2);
     for (int t = 0; t < 4; ++t) numbers += (t > 0 ? separators(1, 3) : u"") + pieces[rng() % 4];
     numbers += separators(0, 1);
     Feed(plain, {numbers});
     Feed(walked, {u"\x01" + numbers});
+    I::ParseAsciiLine(fromBytes, std::string(numbers.begin(), numbers.end()));
     ASSERT_EQ(plain.EntLineN, walked.EntLineN) << "round " << round;
+    ASSERT_EQ(fromBytes.EntLineN, walked.EntLineN) << "round " << round;
     if (plain.EntLineN > 0) {
-      const auto &a = plain.EntLine[0], &b = walked.EntLine[0];
+      const auto &a = plain.EntLine[0], &b = walked.EntLine[0], &c = fromBytes.EntLine[0];
       ASSERT_EQ(std::vector<double>({a.x1, a.y1, a.x2, a.y2}),
+                std::vector<double>({b.x1, b.y1, b.x2, b.y2}))
+          << "round " << round;
+      ASSERT_EQ(std::vector<double>({c.x1, c.y1, c.x2, c.y2}),
                 std::vector<double>({b.x1, b.y1, b.x2, b.y2}))
           << "round " << round;
     }

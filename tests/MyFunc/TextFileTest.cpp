@@ -82,29 +82,33 @@ std::string InFile(std::string_view ascii, TextEncoding encoding) {
   return out;
 }
 
-// What a sink is told: the number of lines announced before the first line, and the lines, in
-// order, whichever way they came. A sink that takes ASCII lines as bytes gets them that way only
-// when they are all ASCII.
+// What a sink is told: what was read (encoding, size, number of lines) before the first line,
+// and the lines, in order, in the form they came: a line of a byte encoding that is all ASCII as
+// its bytes, every other line as UTF-16.
 struct RecordingSink final : MyFunc::TextLineSink {
-  explicit RecordingSink(bool ascii = false) : takesAscii(ascii) {}
-  bool takesAscii;
-  std::size_t announced = SIZE_MAX;
-  bool announcedBeforeLines = false;
-  std::size_t asciiLines = 0;
-  std::size_t offeredButNotAscii = 0;
+  MyFunc::TextFileInfo info;
+  std::size_t told = 0;
+  bool toldBeforeLines = false;
+  std::size_t asciiLines = 0;       // lines that came as bytes
+  std::size_t nonAsciiInBytes = 0;  // bytes from 0x80 on in such lines
+  std::size_t asciiAsUtf16 = 0;     // lines that came as UTF-16 though all ASCII
   std::vector<std::u16string> lines;
-  void Begin(std::size_t lineCount) override {
-    announced = lineCount;
-    announcedBeforeLines = lines.empty();
+  void Begin(const MyFunc::TextFileInfo& i) override {
+    info = i;
+    ++told;
+    toldBeforeLines = lines.empty();
   }
-  bool AsciiLine(std::string_view line) override {
-    for (char c : line) offeredButNotAscii += static_cast<unsigned char>(c) >= 0x80;
-    if (!takesAscii) return false;
-    lines.emplace_back(line.begin(), line.end());
-    ++asciiLines;
-    return true;
+  void Line(const MyFunc::TextLine& line) override {
+    if (line.IsAscii()) {
+      ++asciiLines;
+      for (char c : line.AsciiBytes()) nonAsciiInBytes += static_cast<unsigned char>(c) >= 0x80;
+    } else {
+      const std::u16string_view u = line.Units();
+      asciiAsUtf16 += std::all_of(u.begin(), u.end(), [](char16_t c) { return c < 0x80; });
+    }
+    std::u16string scratch(3, u'#');  // the widening must not keep what the scratch held
+    lines.emplace_back(line.Text(scratch));
   }
-  void Line(std::u16string_view line) override { lines.emplace_back(line); }
 };
 
 class TextFileTest : public ::testing::Test {
@@ -150,11 +154,16 @@ TEST_F(TextFileTest, ReadsEachMarkAndWritesTheTextBack) {
     ASSERT_TRUE(MyFunc::ReadTextFile(At(c.file), encoding, lines));
     EXPECT_EQ(encoding, c.encoding);
     EXPECT_EQ(lines, c.lines);
-    // The same through a sink that takes ASCII lines as bytes: only those come that way.
-    RecordingSink sink(/*takesAscii=*/true);
-    ASSERT_TRUE(MyFunc::ReadTextFileLines(At(c.file), encoding, sink));
+    // The same through a sink, which is told the encoding and the size first; only lines that
+    // are all ASCII come as bytes.
+    RecordingSink sink;
+    ASSERT_TRUE(MyFunc::ReadTextFileLines(At(c.file), sink));
     EXPECT_EQ(sink.lines, c.lines);
-    EXPECT_EQ(sink.offeredButNotAscii, 0u);
+    EXPECT_EQ(sink.told, 1u);
+    EXPECT_EQ(sink.info.encoding, c.encoding);
+    EXPECT_EQ(sink.info.bytes, Fixture(c.file).size());
+    EXPECT_EQ(sink.info.lines, c.lines.size());
+    EXPECT_EQ(sink.nonAsciiInBytes, 0u);
 
     ASSERT_TRUE(MyFunc::WriteTextFile(At(c.file), lines, encoding == TextEncoding::Utf8));
     EXPECT_EQ(ReadBytes(dir_ / c.file), Fixture(c.writtenBackAs));
@@ -189,16 +198,16 @@ TEST_F(TextFileTest, SplitsLinesAtCrLfLoneCrAndLoneLfInEveryEncoding) {
       ASSERT_TRUE(MyFunc::ReadTextFile(At("f.txt"), read, lines));
       EXPECT_EQ(read, encoding);
       EXPECT_EQ(lines, c.lines);
-      // A sink learns the number of lines before the first one; one that takes ASCII lines as
-      // bytes gets them so from UTF-8 and ANSI files only.
-      for (bool takesAscii : {false, true}) {
-        RecordingSink sink(takesAscii);
-        ASSERT_TRUE(MyFunc::ReadTextFileLines(At("f.txt"), read, sink));
-        EXPECT_EQ(sink.lines, c.lines);
-        EXPECT_EQ(sink.announced, c.lines.size());
-        const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
-        EXPECT_EQ(sink.asciiLines, takesAscii && !wide ? c.lines.size() : 0u);
-      }
+      // A sink learns what was read before the first line; the lines (all ASCII here) come as
+      // bytes from UTF-8 and ANSI files and as UTF-16 from UTF-16 files.
+      RecordingSink sink;
+      ASSERT_TRUE(MyFunc::ReadTextFileLines(At("f.txt"), sink));
+      EXPECT_EQ(sink.lines, c.lines);
+      EXPECT_EQ(sink.info.lines, c.lines.size());
+      EXPECT_EQ(sink.info.encoding, encoding);
+      EXPECT_EQ(sink.info.bytes, InFile(c.text, encoding).size());
+      const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+      EXPECT_EQ(sink.asciiLines, wide ? 0u : c.lines.size());
     }
   }
 }
@@ -221,9 +230,8 @@ TEST_F(TextFileTest, LongMixedFilesSplitAndDecodeExactly) {
     for (int k = 0; k < 5000; ++k) bytes += brk;
     WriteBytes(dir_ / "breaks.txt", bytes);
     RecordingSink sink;
-    TextEncoding read{};
-    ASSERT_TRUE(MyFunc::ReadTextFileLines(At("breaks.txt"), read, sink));
-    EXPECT_EQ(sink.announced, 5000u);
+    ASSERT_TRUE(MyFunc::ReadTextFileLines(At("breaks.txt"), sink));
+    EXPECT_EQ(sink.info.lines, 5000u);
     EXPECT_EQ(sink.lines, std::vector<std::u16string>(5000));
   }
   for (TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Ansi}) {
@@ -254,18 +262,18 @@ TEST_F(TextFileTest, LongMixedFilesSplitAndDecodeExactly) {
     for (bool lastBreak : {false, true}) {
       SCOPED_TRACE(lastBreak ? "with a last break" : "without a last break");
       WriteBytes(dir_ / "mixed.txt", lastBreak ? bytes + "\r\n" : bytes);
-      RecordingSink sink(/*takesAscii=*/lastBreak);
-      SCOPED_TRACE(lastBreak ? "ASCII lines taken as bytes" : "every line widened");
-      TextEncoding read{};
-      ASSERT_TRUE(MyFunc::ReadTextFileLines(At("mixed.txt"), read, sink));
-      EXPECT_EQ(read, encoding);
-      EXPECT_TRUE(sink.announcedBeforeLines);
-      EXPECT_EQ(sink.announced, lines.size());
+      RecordingSink sink;
+      ASSERT_TRUE(MyFunc::ReadTextFileLines(At("mixed.txt"), sink));
+      EXPECT_EQ(sink.info.encoding, encoding);
+      EXPECT_TRUE(sink.toldBeforeLines);
+      EXPECT_EQ(sink.info.lines, lines.size());
       ASSERT_EQ(sink.lines.size(), lines.size());
       for (std::size_t i = 0; i < lines.size(); ++i)
         ASSERT_EQ(sink.lines[i], lines[i]) << "line " << i;
-      EXPECT_EQ(sink.offeredButNotAscii, 0u);
-      EXPECT_EQ(sink.asciiLines, lastBreak ? asciiLines : 0u);
+      // Exactly the lines that are all ASCII come as bytes.
+      EXPECT_EQ(sink.nonAsciiInBytes, 0u);
+      EXPECT_EQ(sink.asciiAsUtf16, 0u);
+      EXPECT_EQ(sink.asciiLines, asciiLines);
     }
   }
 }

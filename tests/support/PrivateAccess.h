@@ -45,6 +45,10 @@ struct TJGdataAccess {
   static void ParseLine(TJGdata& d, std::u16string_view s) {
     d.ParseLine(s);
   }
+  // The same line as the text layer hands over one that is all ASCII: as its bytes.
+  static void ParseAsciiLine(TJGdata& d, std::string_view s) {
+    d.ParseLine(s);
+  }
   static void AddEntNo(TJGdata& d, int32_t yn, int32_t no) {
     d.AddEntNo(yn, no);
   }

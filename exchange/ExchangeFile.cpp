@@ -140,15 +140,6 @@ void TJGdata::S_Comment(std::u16string_view s) {
   SendMem(std::move(record));
 }
 
-void TJGdata::AddEntNo(int32_t yn, int32_t no) {
-  GrowFor(EntNo, EntN);
-  EntNo[static_cast<std::size_t>(EntN - 1)] = TJwwEntNo{yn, no};
-}
-
-TJwwEntAttr TJGdata::CurAttr() const {
-  return TJwwEntAttr{w_IPNo, w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid, w_Attr};
-}
-
 namespace {
 
 // Sets the capacity of an array of the entity store ahead for count + more elements, rounded up

@@ -370,8 +370,11 @@ class TJGdata {
                  int32_t a8);
 
  private:
-  void AddEntNo(int32_t yn, int32_t no);
-  TJwwEntAttr CurAttr() const;
+  // Defined below the class: every entity read or added passes through them.
+  inline void AddEntNo(int32_t yn, int32_t no);
+  TJwwEntAttr CurAttr() const {
+    return TJwwEntAttr{w_IPNo, w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid, w_Attr};
+  }
   // Fills a text (or a dimension's text) from the working attributes: att from CurAttr, size and
   // colour from the text kind table for kinds 1 ... 10 and from the free size otherwise.
   void FillText(TJwwEntText& t, int32_t no, double x1, double y1, double x2, double y2,
@@ -403,6 +406,11 @@ inline void GrowFor(std::vector<T>& a, int32_t& count) {
   // kept the counts), and it never shrinks.
   const std::size_t need = (static_cast<std::size_t>(count - 1) / 1000 + 1) * 1000;
   if (a.size() < need) a.resize(need);
+}
+
+inline void TJGdata::AddEntNo(int32_t yn, int32_t no) {
+  GrowFor(EntNo, EntN);
+  EntNo[static_cast<std::size_t>(EntN - 1)] = TJwwEntNo{yn, no};
 }
 
 }  // namespace JwwGaibu

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "DecimalText.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 
@@ -33,8 +34,8 @@ struct Token {
 namespace detail {
 // A value of a record: the token read as a real or an integer, 0 when it is none. Both forms of
 // a token give the same value.
-inline double F(const Token& t) {
-  return t.bytes ? MyFunc::ToFloat(std::string_view(t.bytes, t.n))
+[[gnu::always_inline]] inline double F(const Token& t) {
+  return t.bytes ? MyFunc::detail::ToFloatQuick(std::string_view(t.bytes, t.n))
                  : MyFunc::ToFloat(std::u16string_view(t.units, t.n));
 }
 inline int32_t I(const Token& t) {

@@ -212,7 +212,10 @@ void R::Dispatch(TJGdata& d, const Tokens& t) {
   // The key as it came (bytes or UTF-16): the packed tests need only its first four units and its
   // length, and only the few rows tested unit by unit ask for it as UTF-16.
   const Token key = t[0];
-  const uint64_t four = FirstFour(key);
+  // Taken when the first packed test needs it: the usual line record (a number as its key) has
+  // none to pass.
+  uint64_t four = 0;
+  bool fourTaken = false;
   // The count test first: it is the cheaper one, and both must hold.
   for (const RowIndex::Candidate& c : index.For(t, key)) {
     if (t.c < c.counts.least || t.c > c.counts.most) continue;
@@ -220,6 +223,10 @@ void R::Dispatch(TJGdata& d, const Tokens& t) {
     if (c.test == KT::Any) {
       passes = true;
     } else if (c.packed) {
+      if (!fourTaken) {
+        four = FirstFour(key);
+        fourTaken = true;
+      }
       const bool length = c.test == KT::Is ? key.size() == c.length : key.size() >= c.length;
       passes = length & ((four & c.mask) == c.text);
     } else {

@@ -98,23 +98,49 @@ Masks BlockMasks(const char* block) {
   return {blanks, (low & ~blanks) | marks};
 }
 
-// The separators (blank, tab) among the sixteen units at block, one bit per unit; false when a
-// unit needs the full walk. Units from U+0080 on are token units like letters and digits.
+// The masks of a window of up to 128 units from p on (n of them; the bits past n count as blanks,
+// which end the last token where the line ends): bit k of word k / 64 stands for unit k. Blocks of
+// sixteen units are compared at once; the last units of a line are looked at as the sixteen units
+// that end it, and a line shorter than sixteen units through a copy.
 template <typename Char>
-bool FindSeparators(const Char* block, unsigned& separators) {
-  const Masks m = BlockMasks(block);
-  separators = m.blanks;
-  for (unsigned rare = m.rare; rare != 0; rare &= rare - 1) {
-    const int k = std::countr_zero(rare);
-    if (block[k] == Char('\t')) {
-      separators |= 1u << k;
-    } else if (block[k] != Char('!')) {
-      return false;
-    }
+void WindowMasks(const Char* p, std::size_t n, uint64_t (&blanks)[2], uint64_t (&rare)[2]) {
+  blanks[0] = blanks[1] = rare[0] = rare[1] = 0;
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const Masks m = BlockMasks(p + i);
+    blanks[i / 64] |= uint64_t{m.blanks} << (i % 64);
+    rare[i / 64] |= uint64_t{m.rare} << (i % 64);
   }
-  return true;
+  if (i < n) {
+    Masks m;
+    const std::size_t rest = n - i;
+    if (n >= 16) {
+      m = BlockMasks(p + n - 16);
+      m.blanks >>= 16 - rest;
+      m.rare >>= 16 - rest;
+    } else {
+      alignas(16) Char shortLine[16];
+      for (std::size_t k = 0; k < 16; ++k) shortLine[k] = k < n ? p[k] : Char(' ');
+      m = BlockMasks(shortLine);
+      m.blanks &= (1u << n) - 1;
+      m.rare &= (1u << n) - 1;
+    }
+    blanks[i / 64] |= uint64_t{m.blanks} << (i % 64);
+    rare[i / 64] |= uint64_t{m.rare} << (i % 64);
+  }
+  // Everything past the end is a blank.
+  if (n < 64) {
+    blanks[0] |= ~uint64_t{0} << n;
+    blanks[1] = ~uint64_t{0};
+  } else if (n < 128) {
+    blanks[1] |= ~uint64_t{0} << (n - 64);
+  }
 }
 
+// Cuts the line into its tokens 128 units at a time: the separators (blanks and tabs) of a window
+// make one mask of two words, in which runs of token units begin and end. Units from U+0080 on
+// are token units like letters and digits; a rare unit other than a tab or "!" needs the full
+// walk.
 template <typename Char>
 bool SplitPlainLine(std::basic_string_view<Char> s, TokenBuffer<Char>& tb, int32_t& count,
                     std::size_t& resume) {
@@ -122,63 +148,58 @@ bool SplitPlainLine(std::basic_string_view<Char> s, TokenBuffer<Char>& tb, int32
   const std::size_t n = s.size();
   std::basic_string_view<Char>* const views = tb.views.data();
   count = 0;
-  bool inToken = false;  // the unit before the current block belongs to a token
+  bool inToken = false;  // the unit before the current window belongs to a token
   const Char* tokenStart = p;
-  alignas(16) Char shortLine[16];
-  for (std::size_t i = 0; i < n; i += 16) {
-    // Bit k of the masks stands for unit i + k. Units past the end of the line count as blanks:
-    // they end the last token where the line ends. The last units of a line are looked at as
-    // the sixteen units that end it, and a line shorter than sixteen units through a copy.
-    const std::size_t rest = n - i;
-    const Char* block = p + i;
-    unsigned shift = 0;
-    unsigned padding = 0;
-    if (rest < 16) {
-      padding = 0xFFFFu << rest & 0xFFFFu;
-      if (n >= 16) {
-        block = p + n - 16;
-        shift = static_cast<unsigned>(16 - rest);
-      } else {
-        for (std::size_t k = 0; k < 16; ++k) shortLine[k] = k < n ? p[k] : Char(' ');
-        block = shortLine;
+  for (std::size_t i = 0; i < n; i += 128) {
+    uint64_t separators[2], rare[2];
+    WindowMasks(p + i, std::min<std::size_t>(n - i, 128), separators, rare);
+    for (std::size_t w = 0; w < 2; ++w) {
+      for (uint64_t r = rare[w]; r != 0; r &= r - 1) {
+        const std::size_t k = 64 * w + static_cast<std::size_t>(std::countr_zero(r));
+        const Char c = p[i + k];
+        if (c == Char('\t')) {
+          separators[w] |= uint64_t{1} << (k % 64);
+        } else if (c != Char('!')) {
+          // The tokens ended before this window stand; the full walk goes on from the token
+          // that was begun (or from this window, after separators). After 400 tokens the rest
+          // is ignored.
+          if (count == kMaxTokens) return true;
+          resume = static_cast<std::size_t>((inToken ? tokenStart : p + i) - p);
+          return false;
+        }
       }
     }
-    unsigned separators;
-    if (!FindSeparators(block, separators)) {
-      // The tokens ended before this block stand; the full walk goes on from the token that was
-      // begun (or from this block, after separators). After 400 tokens the rest is ignored.
-      if (count == kMaxTokens) return true;
-      resume = static_cast<std::size_t>((inToken ? tokenStart : p + i) - p);
-      return false;
-    }
-    separators = separators >> shift | padding;
-    // Token units, and where runs of them begin and end (an end is the first unit after a run).
-    const unsigned units = ~separators & 0xFFFFu;
-    const unsigned before = (units << 1 | (inToken ? 1u : 0u)) & 0xFFFFu;
-    unsigned starts = units & ~before;
-    unsigned ends = before & ~units;
-    // Starts and ends alternate: the first end belongs to a token begun in an earlier block, and
-    // the end after each start to that start.
-    if (inToken && ends != 0) {
-      views[count++] = std::basic_string_view<Char>(
-          tokenStart, static_cast<std::size_t>(p + i + std::countr_zero(ends) - tokenStart));
-      ends &= ends - 1;
-      inToken = false;
-    }
-    for (; starts != 0; starts &= starts - 1) {
-      if (count == kMaxTokens) return true;
-      tokenStart = p + i + std::countr_zero(starts);
-      if (ends == 0) {
-        inToken = true;
-        break;
+    for (std::size_t w = 0; w < 2; ++w) {
+      const Char* const base = p + i + 64 * w;
+      // Token units, and where runs of them begin and end (an end is the first unit after a
+      // run).
+      const uint64_t units = ~separators[w];
+      const uint64_t before = units << 1 | (inToken ? 1u : 0u);
+      uint64_t starts = units & ~before;
+      uint64_t ends = before & ~units;
+      // Starts and ends alternate: the first end belongs to a token begun before, and the end
+      // after each start to that start.
+      if (inToken && ends != 0) {
+        views[count++] = std::basic_string_view<Char>(
+            tokenStart, static_cast<std::size_t>(base + std::countr_zero(ends) - tokenStart));
+        ends &= ends - 1;
+        inToken = false;
       }
-      views[count++] = std::basic_string_view<Char>(
-          tokenStart, static_cast<std::size_t>(p + i + std::countr_zero(ends) - tokenStart));
-      ends &= ends - 1;
+      for (; starts != 0; starts &= starts - 1) {
+        if (count == kMaxTokens) return true;
+        tokenStart = base + std::countr_zero(starts);
+        if (ends == 0) {
+          inToken = true;
+          break;
+        }
+        views[count++] = std::basic_string_view<Char>(
+            tokenStart, static_cast<std::size_t>(base + std::countr_zero(ends) - tokenStart));
+        ends &= ends - 1;
+      }
     }
   }
-  // A line that ends in the middle of its last block has had that token ended by the padding;
-  // one that ends exactly at a block's end may still be in a token.
+  // A line that ends inside its last window has had that token ended by the padding; one that
+  // ends exactly at a window's end may still be in a token.
   if (inToken) {
     views[count++] =
         std::basic_string_view<Char>(tokenStart, static_cast<std::size_t>(p + n - tokenStart));

@@ -12,6 +12,7 @@
 #include <string>
 #include <type_traits>
 
+#include "DecimalText.h"
 #include "MyFunc.h"
 
 #include "Simd.h"
@@ -203,104 +204,15 @@ void AppendIntText(std::u16string& out, int32_t i) {
 
 namespace {
 
-constexpr uint64_t kPow10Int[] = {1,
-                                  10,
-                                  100,
-                                  1000,
-                                  10000,
-                                  100000,
-                                  1000000,
-                                  10000000,
-                                  100000000,
-                                  1000000000,
-                                  10000000000,
-                                  100000000000,
-                                  1000000000000,
-                                  10000000000000,
-                                  100000000000000,
-                                  1000000000000000};
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// A unit of a text as a number: UTF-16 code units as they are, bytes without a sign.
-unsigned UnitValue(char16_t c) {
-  return c;
-}
-unsigned UnitValue(char c) {
-  return static_cast<unsigned char>(c);
-}
+using detail::kPow10;
+using detail::kPow10Int;
+using detail::UnitValue;
 
 #ifdef TOVRIN_SSE2
 
-// Eight units from p on as the low eight bytes of a vector (the high eight are zero). A UTF-16
-// unit beyond U+00FF becomes 00 (from U+8000 on) or FF, neither of them a digit or a point.
-__m128i EightUnits(const char16_t* p) {
-  return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
-                          _mm_setzero_si128());
-}
-__m128i EightUnits(const char* p) {
-  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-}
-
-// The decimal value of eight digit values 0 ... 9, one per byte, the first in the lowest byte:
-// pairs, then quadruples, then the whole, with three multiplications instead of eight.
-uint64_t EightDigits(uint64_t t) {
-  t = t * 10 + (t >> 8);  // byte i: 10 d(i) + d(i + 1), used for even i
-  constexpr uint64_t kPairs = 0x000000FF000000FFu;
-  constexpr uint64_t kMul1 = 100 + (uint64_t{1000000} << 32);
-  constexpr uint64_t kMul2 = 1 + (uint64_t{10000} << 32);
-  return (((t & kPairs) * kMul1) + (((t >> 16) & kPairs) * kMul2)) >> 32;
-}
-
-// The usual coordinate in one piece: n units (9 ... 16) of digits with at most one point, within
-// the first eight units, so at most 15 digits after it. Both halves are read at once (the first
-// eight units and the last eight, which overlap when n < 16) as bytes; the point counts as the
-// digit 0 in x, the value of all n units, and the digits before it make the whole part w. With f
-// digits after the point, x = w * 10^(f + 1) + fraction, and the mantissa without the point is
-// w * 10^f + fraction = x - 9 * w * 10^f. With a point the mantissa has at most 15 digits, below
-// 2^53, and so it and 10^f are exact doubles: one division gives the correctly rounded value.
-// Without one, the conversion of the integer alone rounds correctly. False, reading nothing
-// more, for any other text.
-template <typename Char>
-bool ShortDecimal(const Char* p, std::size_t n, double& value) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i bytes = _mm_unpacklo_epi64(EightUnits(p), EightUnits(p + n - 8));
-  const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-  const auto digits = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(values, _mm_set1_epi8(9)), zero)));
-  const __m128i isPoint = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
-  const auto points = static_cast<unsigned>(_mm_movemask_epi8(isPoint));
-  if ((digits | points) != 0xFFFFu) return false;
-  std::size_t point = n;  // none
-  if (points != 0) {
-    const unsigned inFirst = points & 0xFFu;
-    if (inFirst == 0 || (inFirst & (inFirst - 1)) != 0) return false;
-    point = static_cast<std::size_t>(std::countr_zero(inFirst));
-    // The last eight units may show the same point once more, but no other.
-    const unsigned again = point + 8 >= n ? 1u << (point + 8 - n) : 0u;
-    if ((points >> 8) != again) return false;
-  }
-  uint64_t low, high;
-  const __m128i withZero = _mm_andnot_si128(isPoint, values);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(&low), withZero);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(&high), _mm_unpackhi_epi64(withZero, withZero));
-  // Units 8 ... n - 1 are the top n - 8 bytes of the last eight.
-  // Written without branches where the lengths vary from number to number, since a mispredicted
-  // branch costs more than the few instructions saved.
-  const std::size_t rest = n - 8;
-  const uint64_t tail = high & (~uint64_t{0} << (8 * (8 - rest)));
-  const uint64_t x = EightDigits(low) * kPow10Int[rest] + EightDigits(tail);
-  uint64_t mant = x;
-  std::size_t fraction = 0;
-  if (point < n) {
-    fraction = n - 1 - point;
-    // The digits before the point; two shifts, so that none of them reaches 64 for point 0.
-    const uint64_t whole = EightDigits(low << (8 * (8 - point) - 1) << 1);
-    mant = x - 9 * whole * kPow10Int[fraction];
-  }
-  value = static_cast<double>(mant) / kPow10[fraction];
-  return true;
-}
+using detail::EightDigits;
+using detail::EightUnits;
+using detail::ShortDecimal;
 
 // Reads the ASCII digits from q on into mant (mant * 10 + digit for each; it wraps past 19
 // digits, which the caller rejects) and answers where they stop. Eight units are tested and added

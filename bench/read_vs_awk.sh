@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reading figures of docs/performance.md: OpenTempFile on a 1-million-record exchange file (UTF-8
-# with mark, and CP932), side by side with awk summing every field of the same file, and the peak
-# memory of a whole read.
+# with mark, and CP932), side by side with awk summing every field of the same file and with wc -l,
+# and the peak memory of a whole read; then the three ratios that reading is held to.
 #
 #   bench/read_vs_awk.sh [records] [pairs]      (defaults 1000000 and 15)
 #
@@ -28,11 +28,29 @@ awks=(mawk)
 if command -v gawk >/dev/null; then awks+=(gawk); fi
 prog='{for(i=1;i<=NF;i++) s+=$i}'
 
-echo "== whole process, side by side (hyperfine)"
+echo "== whole process, side by side (hyperfine): ours, each awk summing every field, wc -l"
 for f in utf8 ansi; do
   cmds=("$bin/read_exchange $work/$f.txt")
   for a in "${awks[@]}"; do cmds+=("$a '$prog' $work/$f.txt"); done
-  hyperfine --shell=none --warmup 2 --runs 15 --style basic "${cmds[@]}"
+  cmds+=("wc -l $work/$f.txt")
+  hyperfine --shell=none --warmup 2 --runs 15 --style basic --export-csv "$work/$f.csv" "${cmds[@]}"
+done
+
+echo "== the three ratios (medians of the runs above; peak RSS of one more read)"
+# hyperfine's CSV: command,mean,stddev,median,user,system,min,max (seconds); ours first, wc last.
+for f in utf8 ansi; do
+  size=$(stat -c %s "$work/$f.txt")
+  rss=$(/usr/bin/time -f %M "$bin/read_exchange" "$work/$f.txt" 2>&1 >/dev/null | tail -1)
+  awk -F, -v f="$f" -v size="$size" -v rss="$rss" '
+    NR == 2 { ours = $4 }
+    NR > 2 { median[NR] = $4 }
+    END {
+      wc = median[NR]
+      best = 0
+      for (r = 3; r < NR; r++) if (best == 0 || median[r] < best) best = median[r]
+      printf "%s: faster awk / ours %.2fx (at least 5)   ours / wc -l %.2fx (at most 10)   peak RSS / file %.2f (at most 1.6)\n",
+             f, best / ours, ours / wc, rss * 1024 / size
+    }' "$work/$f.csv"
 done
 
 echo "== whole process, $pairs pairs run one right after the other (/usr/bin/time, medians)"

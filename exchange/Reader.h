@@ -59,7 +59,7 @@ class Tokens {
   static constexpr int32_t kMaxTokens = 400;
 
   Tokens(const std::string_view* bytes, int32_t count, bool plainLine)
-      : c(count), plain(plainLine), bytes_(bytes) {}
+      : c(count), plain(plainLine), bytes_(bytes), line_(NextLine()) {}
   Tokens(const std::u16string_view* units, int32_t count, bool plainLine)
       : c(count), plain(plainLine), units_(units) {}
 
@@ -80,9 +80,13 @@ class Tokens {
   std::u16string_view key() const { return Text(0); }
 
  private:
+  // A number for each line of bytes, so that Text knows which of its widened tokens are of this
+  // line without clearing anything per line.
+  static uint64_t NextLine();
+
   const std::string_view* bytes_ = nullptr;
   const std::u16string_view* units_ = nullptr;
-  mutable uint64_t widened_[(kMaxTokens + 63) / 64] = {};  // which tokens Text has widened
+  uint64_t line_ = 0;
 };
 
 struct TJGdataReader {

@@ -44,13 +44,17 @@ bool TakesModeRules(unsigned c) {
   return c <= 0x007E || (c >= 0xFF61 && c <= 0xFF9F);
 }
 
-// Scratch space reused from line to line, one per unit type: all token texts one after the
-// other, where each token starts, and the tokens as views.
+// Scratch space reused from line to line, one per unit type: the tokens as views, and, for the
+// full walk, all token texts one after the other and where each token starts. The views are
+// apart from the texts, so that reaching them costs no check of the thread's first use.
 template <typename Char>
 struct TokenBuffer {
+  std::array<std::basic_string_view<Char>, kMaxTokens> views;
+};
+template <typename Char>
+struct WalkBuffer {
   std::basic_string<Char> text;
   std::array<std::size_t, kMaxTokens + 1> start{};
-  std::array<std::basic_string_view<Char>, kMaxTokens> views{};
 };
 
 // ---- The quick form: plain lines ---------------------------------------------------------------
@@ -60,7 +64,7 @@ struct TokenBuffer {
 // SplitPlainLine answers false, as soon as it meets such a character, when the line needs the
 // full walk; the full walk gives the same tokens for every line that it answers true for.
 
-#ifdef TOVRIN_SSE2
+#ifdef TOVRIN_SSE2_TOKENS
 
 // The units of a block whose bits a mask holds: sixteen UTF-16 units in two vectors, or sixteen
 // bytes in one. Separators() compares them: the vector compares find blanks, equals signs and
@@ -90,12 +94,12 @@ Masks BlockMasks(const char16_t* block) {
 
 Masks BlockMasks(const char* block) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-  auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-  const unsigned blanks = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
-  const unsigned low =
-      mask(_mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(0x22)), _mm_setzero_si128()));
-  const unsigned marks = mask(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')));
-  return {blanks, (low & ~blanks) | marks};
+  const __m128i blanks = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+  const __m128i low = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(0x22)), _mm_setzero_si128());
+  const __m128i marks = _mm_cmpeq_epi8(v, _mm_set1_epi8('='));
+  return {
+      static_cast<unsigned>(_mm_movemask_epi8(blanks)),
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(blanks, low), marks)))};
 }
 
 // The masks of a window of up to 128 units from p on (n of them; the bits past n count as blanks,
@@ -153,19 +157,20 @@ bool SplitPlainLine(std::basic_string_view<Char> s, TokenBuffer<Char>& tb, int32
   for (std::size_t i = 0; i < n; i += 128) {
     uint64_t separators[2], rare[2];
     WindowMasks(p + i, std::min<std::size_t>(n - i, 128), separators, rare);
-    for (std::size_t w = 0; w < 2; ++w) {
+    // The first unit that needs the full walk (a double quote, an equals sign, a control
+    // character), if any: the window is cut there, every unit from it on counting as a blank.
+    std::size_t special = SIZE_MAX;
+    for (std::size_t w = 0; w < 2 && special == SIZE_MAX; ++w) {
       for (uint64_t r = rare[w]; r != 0; r &= r - 1) {
         const std::size_t k = 64 * w + static_cast<std::size_t>(std::countr_zero(r));
         const Char c = p[i + k];
         if (c == Char('\t')) {
           separators[w] |= uint64_t{1} << (k % 64);
         } else if (c != Char('!')) {
-          // The tokens ended before this window stand; the full walk goes on from the token
-          // that was begun (or from this window, after separators). After 400 tokens the rest
-          // is ignored.
-          if (count == kMaxTokens) return true;
-          resume = static_cast<std::size_t>((inToken ? tokenStart : p + i) - p);
-          return false;
+          special = k;
+          separators[w] |= ~uint64_t{0} << (k % 64);
+          if (w == 0) separators[1] = ~uint64_t{0};
+          break;
         }
       }
     }
@@ -196,6 +201,19 @@ bool SplitPlainLine(std::basic_string_view<Char> s, TokenBuffer<Char>& tb, int32
             tokenStart, static_cast<std::size_t>(base + std::countr_zero(ends) - tokenStart));
         ends &= ends - 1;
       }
+    }
+    if (special != SIZE_MAX) {
+      // The tokens ended before the cut stand; one that ran into it was ended by the cut and is
+      // taken back. The full walk goes on from that token's start, or from the cut, in the state
+      // in which it would have come there itself.
+      const Char* const cut = p + i + special;
+      resume = special + i;
+      if (count > 0 && views[count - 1].data() + views[count - 1].size() == cut) {
+        --count;
+        resume = static_cast<std::size_t>(views[count].data() - p);
+      }
+      // After 400 tokens the rest of the line is ignored.
+      return count == kMaxTokens;
     }
   }
   // A line that ends inside its last window has had that token ended by the padding; one that
@@ -271,17 +289,18 @@ bool SplitPlainLine(std::basic_string_view<Char> s, TokenBuffer<Char>& tb, int32
 // itself: the tokens before complete, the current one empty, split mode.
 template <typename Char>
 void Tokenize(TJGdata& d, std::basic_string_view<Char> s) {
-  thread_local TokenBuffer<Char> tb;
+  thread_local constinit TokenBuffer<Char> tb{};
   int32_t plain = 0;
   std::size_t resume = 0;
   if (SplitPlainLine(s, tb, plain, resume)) {
     if (plain > 0) TJGdataReader::Dispatch(d, Tokens(tb.views.data(), plain, true));
     return;
   }
-  std::basic_string<Char>& text = tb.text;
+  thread_local WalkBuffer<Char> wb;
+  std::basic_string<Char>& text = wb.text;
   text.clear();
   text.reserve(s.size() - resume);
-  auto& start = tb.start;
+  auto& start = wb.start;
   start[static_cast<std::size_t>(plain)] = 0;
   int32_t i = plain;  // index of the current token
   bool literal = false;
@@ -349,20 +368,32 @@ void Tokenize(TJGdata& d, std::basic_string_view<Char> s) {
 
 }  // namespace
 
+namespace {
+// The tokens of lines of bytes widened by Text, each with the number of the line it belongs to.
+struct WideTokens {
+  std::array<std::u16string, Tokens::kMaxTokens> text;
+  std::array<uint64_t, Tokens::kMaxTokens> line{};
+};
+thread_local constinit uint64_t t_lines = 0;
+}  // namespace
+
+uint64_t Tokens::NextLine() {
+  return ++t_lines;
+}
+
 std::u16string_view Tokens::Text(int32_t k) const {
   if (k < 0 || k >= c) return {};
   if (units_) return units_[k];
-  // An ASCII token widened once per line into a buffer of its own, so that the views of several
+  // A token of bytes widened once per line into a buffer of its own, so that the views of several
   // tokens stay valid together.
-  thread_local std::array<std::u16string, kMaxTokens> wide;
-  std::u16string& w = wide[static_cast<std::size_t>(k)];
-  const uint64_t bit = uint64_t{1} << (k % 64);
-  uint64_t& done = widened_[k / 64];
-  if ((done & bit) == 0) {
+  thread_local WideTokens wide;
+  const auto i = static_cast<std::size_t>(k);
+  std::u16string& w = wide.text[i];
+  if (wide.line[i] != line_) {
     const std::string_view b = bytes_[k];
     w.resize(b.size());
-    for (std::size_t i = 0; i < b.size(); ++i) w[i] = static_cast<unsigned char>(b[i]);
-    done |= bit;
+    for (std::size_t j = 0; j < b.size(); ++j) w[j] = static_cast<unsigned char>(b[j]);
+    wide.line[i] = line_;
   }
   return w;
 }

@@ -15,23 +15,24 @@
 namespace MyFunc::detail {
 
 inline constexpr uint64_t kPow10Int[] = {1,
-                                  10,
-                                  100,
-                                  1000,
-                                  10000,
-                                  100000,
-                                  1000000,
-                                  10000000,
-                                  100000000,
-                                  1000000000,
-                                  10000000000,
-                                  100000000000,
-                                  1000000000000,
-                                  10000000000000,
-                                  100000000000000,
-                                  1000000000000000};
-inline constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000};
+inline constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // A unit of a text as a number: UTF-16 code units as they are, bytes without a sign.
 inline unsigned UnitValue(char16_t c) {
@@ -41,7 +42,7 @@ inline unsigned UnitValue(char c) {
   return static_cast<unsigned char>(c);
 }
 
-#ifdef TOVRIN_SSE2
+#ifdef TOVRIN_SSE2_NUMBERS
 
 // Eight units from p on as the low eight bytes of a vector (the high eight are zero). A UTF-16
 // unit beyond U+00FF becomes 00 (from U+8000 on) or FF, neither of them a digit or a point.
@@ -103,8 +104,8 @@ template <typename Char>
   const __m128i isPoint = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
   const auto points = static_cast<unsigned>(_mm_movemask_epi8(isPoint));
   if ((digits | points) != 0xFFFFu) return false;
-  std::size_t point = 0;        // digits before the point, 0 without a point
-  std::size_t fraction = 0;     // digits after it
+  std::size_t point = 0;     // digits before the point, 0 without a point
+  std::size_t fraction = 0;  // digits after it
   if (points != 0) {
     const unsigned inFirst = points & 0xFFu;
     if (inFirst == 0 || (inFirst & (inFirst - 1)) != 0) return false;
@@ -116,14 +117,14 @@ template <typename Char>
   }
   // Units 8 ... n - 1 are the top n - 8 bytes of the last eight.
   const std::size_t rest = n - 8;
-  const __m128i all = _mm_and_si128(
-      _mm_andnot_si128(isPoint, values),
-      _mm_load_si128(reinterpret_cast<const __m128i*>(kTailKeep[rest].b)));
+  const __m128i all =
+      _mm_and_si128(_mm_andnot_si128(isPoint, values),
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(kTailKeep[rest].b)));
   const __m128i whole =
       _mm_and_si128(values, _mm_load_si128(reinterpret_cast<const __m128i*>(kWholeKeep[point].b)));
-  const __m128i tens = _mm_set1_epi32(0x0001000A);       // 10, 1
-  const __m128i hundreds = _mm_set1_epi32(0x00010064);   // 100, 1
-  const __m128i myriads = _mm_set1_epi32(0x00012710);    // 10000, 1
+  const __m128i tens = _mm_set1_epi32(0x0001000A);      // 10, 1
+  const __m128i hundreds = _mm_set1_epi32(0x00010064);  // 100, 1
+  const __m128i myriads = _mm_set1_epi32(0x00012710);   // 10000, 1
   const __m128i pairsAB = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(all, zero), tens),
                                           _mm_madd_epi16(_mm_unpackhi_epi8(all, zero), tens));
   const __m128i pairsW = _mm_madd_epi16(_mm_unpacklo_epi8(whole, zero), tens);
@@ -140,12 +141,82 @@ template <typename Char>
   return true;
 }
 
+// Four usual coordinates at once, as a line record holds them: each text of bytes an optional
+// "-" or "+", then 9 ... 16 units for ShortDecimal. The four are looked at side by side, with
+// every test of their form gathered into one answer, so that their conversions overlap instead of
+// following one another; false, with out untouched, when any of them has another form (the
+// caller then converts each one by one).
+[[gnu::always_inline]] inline bool ShortDecimals4(const std::string_view (&texts)[4],
+                                                  double (&out)[4]) {
+  const char* p[4];
+  std::size_t n[4];
+  bool negative[4];
+  bool fits = true;
+  for (int k = 0; k < 4; ++k) {
+    p[k] = texts[k].data();
+    n[k] = texts[k].size();
+    // An empty text has no sign to look at; its length fails the test below anyway.
+    const char first = n[k] > 0 ? p[k][0] : '0';
+    negative[k] = first == '-';
+    const bool sign = negative[k] || first == '+';
+    p[k] += sign;
+    n[k] -= sign;
+    fits &= n[k] - 9 <= 7;  // 9 ... 16, unsigned
+  }
+  if (!fits) return false;
+  const __m128i zero = _mm_setzero_si128();
+  __m128i all[4], whole[4];
+  std::size_t fraction[4];
+  for (int k = 0; k < 4; ++k) {
+    const __m128i bytes = _mm_unpacklo_epi64(EightUnits(p[k]), EightUnits(p[k] + n[k] - 8));
+    const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const auto digits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(values, _mm_set1_epi8(9)), zero)));
+    const __m128i isPoint = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
+    const auto points = static_cast<unsigned>(_mm_movemask_epi8(isPoint));
+    // At most one point, within the first eight units; the last eight may show it once more.
+    const unsigned inFirst = points & 0xFFu;
+    const auto point = static_cast<std::size_t>(std::countr_zero(inFirst | 0x100u));  // 8: none
+    const unsigned again = point + 8 >= n[k] && point < 8 ? 1u << (point + 8 - n[k]) : 0u;
+    fits &= (digits | points) == 0xFFFFu;
+    fits &= (inFirst & (inFirst - 1)) == 0;
+    fits &= (points >> 8) == again;
+    fits &= points == 0 || inFirst != 0;
+    const std::size_t before = point < 8 ? point : 0;  // digits before the point, 0 without one
+    fraction[k] = point < 8 ? n[k] - 1 - point : 0;
+    all[k] = _mm_and_si128(_mm_andnot_si128(isPoint, values),
+                           _mm_load_si128(reinterpret_cast<const __m128i*>(kTailKeep[n[k] - 8].b)));
+    whole[k] = _mm_and_si128(
+        values, _mm_load_si128(reinterpret_cast<const __m128i*>(kWholeKeep[before].b)));
+  }
+  if (!fits) return false;
+  const __m128i tens = _mm_set1_epi32(0x0001000A);      // 10, 1
+  const __m128i hundreds = _mm_set1_epi32(0x00010064);  // 100, 1
+  const __m128i myriads = _mm_set1_epi32(0x00012710);   // 10000, 1
+  for (int k = 0; k < 4; ++k) {
+    const __m128i pairsAB = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(all[k], zero), tens),
+                                            _mm_madd_epi16(_mm_unpackhi_epi8(all[k], zero), tens));
+    const __m128i pairsW = _mm_madd_epi16(_mm_unpacklo_epi8(whole[k], zero), tens);
+    const __m128i quads =
+        _mm_packs_epi32(_mm_madd_epi16(pairsAB, hundreds),
+                        _mm_madd_epi16(_mm_packs_epi32(pairsW, pairsW), hundreds));
+    const __m128i eights = _mm_madd_epi16(quads, myriads);
+    const auto first = static_cast<uint64_t>(_mm_cvtsi128_si32(eights));
+    const auto last = static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(eights, 1)));
+    const auto wholePart = static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(eights, 2)));
+    const uint64_t mant = first * kPow10Int[n[k] - 8] + last - 9 * wholePart * kPow10Int[n[k] - 9];
+    const double v = static_cast<double>(mant) / kPow10[fraction[k]];
+    out[k] = std::bit_cast<double>(std::bit_cast<uint64_t>(v) ^ (uint64_t{negative[k]} << 63));
+  }
+  return true;
+}
+
 #endif
 
 // ToFloat of a text of bytes, with the usual coordinate (an optional "-" or "+", then 9 ... 16
 // digits and a point, no blank) converted right here and every other text handed to ToFloat.
 [[gnu::always_inline]] inline double ToFloatQuick(std::string_view s) {
-#ifdef TOVRIN_SSE2
+#ifdef TOVRIN_SSE2_NUMBERS
   const char* p = s.data();
   std::size_t n = s.size();
   if (n > 8) {

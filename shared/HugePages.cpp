@@ -21,7 +21,7 @@ constexpr int kCollapse = 25;
 namespace MyFunc {
 
 void AdviseHugePages(void* p, std::size_t n) {
-#if !defined(_WIN32) && defined(MADV_HUGEPAGE)
+#if !defined(_WIN32) && defined(MADV_HUGEPAGE) && !defined(TOVRIN_PLAIN_PAGES)
   if (p == nullptr || n == 0) return;
   constexpr std::uintptr_t kMask = kHugePageSize - 1;
   const auto begin = reinterpret_cast<std::uintptr_t>(p);
@@ -45,7 +45,7 @@ void AdviseHugePages(void* p, std::size_t n) {
 }
 
 void ProvidePages(void* p, std::size_t n) {
-#if !defined(_WIN32) && defined(MADV_POPULATE_WRITE)
+#if !defined(_WIN32) && defined(MADV_POPULATE_WRITE) && !defined(TOVRIN_PLAIN_PAGES)
   if (p == nullptr || n == 0) return;
   static const std::uintptr_t kPage = [] {
     const long size = ::sysconf(_SC_PAGESIZE);

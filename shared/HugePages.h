@@ -9,7 +9,18 @@
 
 #include <cstddef>
 
+#include "Simd.h"
+
 namespace MyFunc {
+
+// Whether this build asks for huge pages and for pages provided at once at all: not in the
+// portable build, nor when left out to measure what they gain (TOVRIN_PLAIN_PAGES, Simd.h). The
+// advice below then does nothing, blocks are sized as any other, and pages come on first use.
+#if defined(TOVRIN_PLAIN_PAGES)
+inline constexpr bool kHugePages = false;
+#else
+inline constexpr bool kHugePages = true;
+#endif
 
 // The size of one huge page where the system offers them (2 MiB on x86-64 and on most ARM64
 // systems). A buffer given back in parts is given back in steps of this size, so that no huge
@@ -24,6 +35,7 @@ inline constexpr std::size_t kHeapBlockOverhead = 32;
 // huge-page boundary, so that every part of it can be backed by huge pages; a block of any other
 // size starts and ends inside a huge page, and its ends take 4 KiB pages one fault at a time.
 inline std::size_t HugePageBlockSize(std::size_t bytes) {
+  if (!kHugePages) return bytes;
   const std::size_t pages = (bytes + kHeapBlockOverhead + kHugePageSize - 1) / kHugePageSize;
   return pages * kHugePageSize - kHeapBlockOverhead;
 }

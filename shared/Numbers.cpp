@@ -208,7 +208,7 @@ using detail::kPow10;
 using detail::kPow10Int;
 using detail::UnitValue;
 
-#ifdef TOVRIN_SSE2
+#ifdef TOVRIN_SSE2_NUMBERS
 
 using detail::EightDigits;
 using detail::EightUnits;
@@ -359,7 +359,7 @@ double ToFloatOf(const Char* const first, const Char* const end) {
   const bool negative = Is(*p, '-');
   p += negative || Is(*p, '+');
   if (p == end) return 0.0;
-#ifdef TOVRIN_SSE2
+#ifdef TOVRIN_SSE2_NUMBERS
   if (const auto n = static_cast<std::size_t>(end - p); n > 8 && n <= 16) {
     double v;
     if (ShortDecimal(p, n, v))

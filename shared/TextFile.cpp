@@ -179,7 +179,7 @@ std::size_t CountByteLines(const unsigned char* p, std::size_t n) {
   if (n == 0) return 0;
   std::size_t breaks = 0;
   std::size_t i = 0;
-#ifdef TOVRIN_SSE2
+#ifdef TOVRIN_SSE2_TEXT
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
   while (n - i > 16) {
@@ -207,7 +207,7 @@ std::size_t CountByteLines(const unsigned char* p, std::size_t n) {
 std::size_t ByteLineEnd(const unsigned char* b, std::size_t pos, std::size_t size, bool& ascii) {
   ascii = true;
   std::size_t i = pos;
-#ifdef TOVRIN_SSE2
+#ifdef TOVRIN_SSE2_TEXT
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
   while (size - i >= 16) {

@@ -38,7 +38,7 @@ using ByteOut = GrowingOut<char>;
 // a time where the processor allows, then eight, while none has its high bit set.
 inline std::size_t WidenAscii(const unsigned char* p, std::size_t n, char16_t* d) {
   std::size_t i = 0;
-#ifdef TOVRIN_SSE2
+#ifdef TOVRIN_SSE2_TEXT
   for (; n - i >= 16; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     if (_mm_movemask_epi8(v) != 0) break;

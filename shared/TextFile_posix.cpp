@@ -131,9 +131,9 @@ bool FileBytes::Read(std::u16string_view path) {
 // buffer aligned to huge pages, advised to be backed by them (HugePages.h).
 bool FileBytes::Allocate(std::size_t want) {
   granule_ = std::max(granule_, PageSize());  // munmap takes whole pages
-  if (want < kHugeFileMin) {
+  if (want < kHugeFileMin || !kHugePages) {
     void* m = ::mmap(nullptr, want, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+                     MAP_PRIVATE | MAP_ANONYMOUS | (kHugePages ? MAP_POPULATE : 0), -1, 0);
     if (m == MAP_FAILED) return false;
     data_ = static_cast<unsigned char*>(m);
     mapped_ = want;

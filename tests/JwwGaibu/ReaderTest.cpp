@@ -2,12 +2,15 @@
 // header, layer, attribute, group and indicated-point records.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <initializer_list>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "MyFunc.h"
 #include "PrivateAccess.h"
 
 using JwwGaibu::TJGdata;
@@ -161,6 +164,64 @@ TEST(Tokenizer, PlainLinesSplitLikeTheFullWalk) {
       ASSERT_EQ(std::vector<double>({c.x1, c.y1, c.x2, c.y2}),
                 std::vector<double>({b.x1, b.y1, b.x2, b.y2}))
           << "round " << round;
+    }
+  }
+}
+
+// The line record of an ASCII line converts its four numbers in one go; each must come out as
+// ToFloat reads it alone, whatever the others are: every length and point position of the usual
+// coordinate, signs, and texts of other forms (which the whole line then reads one by one).
+TEST(Tokenizer, FourNumbersOfALineReadAsEachAlone) {
+  std::mt19937 rng(5);
+  const char* const fixed[] = {"123456789",
+                               "1234567890123456",
+                               "12345678901234567",
+                               ".123456789012345",
+                               "1.23456789012345",
+                               "12345678.9012345",
+                               "123456789.012345",
+                               "1234567.",
+                               "-0.00000000000001",
+                               "+99999999.9999999",
+                               "12.34.56789",
+                               "1234567e1",
+                               "1 234567890",
+                               "12a",
+                               "-",
+                               "00000000000000.5",
+                               "9999999999999999",
+                               "123456789012.3456"};
+  auto randomNumber = [&]() {
+    std::string s;
+    if (rng() % 3 == 0) s += rng() % 2 ? '-' : '+';
+    const int digits = 7 + static_cast<int>(rng() % 11);           // around the fast form's limits
+    const int point = static_cast<int>(rng() % (digits + 2)) - 1;  // -1: none
+    for (int k = 0; k < digits; ++k) {
+      if (k == point) s += '.';
+      s += static_cast<char>('0' + rng() % 10);
+    }
+    // Now and then a second point, a letter or a sign inside.
+    if (rng() % 10 == 0) s[rng() % s.size()] = "x.-e."[rng() % 5];
+    return s;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    std::string numbers[4], line;
+    for (int k = 0; k < 4; ++k) {
+      numbers[k] = rng() % 8 ? randomNumber() : fixed[rng() % std::size(fixed)];
+      line += (k ? " " : "") + numbers[k];
+    }
+    TJGdata d;
+    I::ParseAsciiLine(d, line);
+    if (d.EntLineN != 1) {
+      // A number that is no token of its own ("1 234567890") makes no line of four tokens.
+      continue;
+    }
+    const auto& e = d.EntLine[0];
+    const double read[4] = {e.x1, e.y1, e.x2, e.y2};
+    for (int k = 0; k < 4; ++k) {
+      const double alone = MyFunc::ToFloat(std::u16string(numbers[k].begin(), numbers[k].end()));
+      ASSERT_EQ(std::bit_cast<uint64_t>(read[k]), std::bit_cast<uint64_t>(alone))
+          << "\"" << numbers[k] << "\" in \"" << line << "\"";
     }
   }
 }

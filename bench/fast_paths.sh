@@ -48,7 +48,7 @@ for f in utf8 ansi; do
     NR > 1 { med[NR - 1] = $4; count = NR - 1 }
     END {
       for (i = 1; i <= count; i++)
-        printf "  %-8s median %6.1f ms   %s\n", (n[i] == "all" ? "all on" : "no " n[i]),
+        printf "  %-10s median %6.1f ms   %s\n", (n[i] == "all" ? "all on" : n[i] == "none" ? "portable" : "no " n[i]),
                1000 * med[i], (i == 1 ? "" : sprintf("%+.1f %% against all on", 100 * (med[i] / med[1] - 1)))
     }' "$work/$f.csv"
 done

@@ -168,9 +168,9 @@ TEST(Tokenizer, PlainLinesSplitLikeTheFullWalk) {
   }
 }
 
-// The line record of an ASCII line converts its four numbers in one go; each must come out as
-// ToFloat reads it alone, whatever the others are: every length and point position of the usual
-// coordinate, signs, and texts of other forms (which the whole line then reads one by one).
+// The numbers of a line record of an ASCII line are read from its bytes, the usual coordinate in
+// one piece; each must come out as ToFloat reads it alone, whatever the others are: every length
+// and point position of the usual coordinate, signs, and texts of other forms.
 TEST(Tokenizer, FourNumbersOfALineReadAsEachAlone) {
   std::mt19937 rng(5);
   const char* const fixed[] = {"123456789",

@@ -164,6 +164,9 @@ class TJGdata {
   // (exchange/EntityStore.h), internal to the library.
   friend struct TJGdataReader;
   friend struct TJGdataStore;
+  // What reading a file can change, kept so that a read that fails halfway can be undone
+  // (exchange/ReadState.h).
+  friend struct TJGdataReadState;
 
  private:
   // Write flags: true means the next output command for the attribute writes its record whatever

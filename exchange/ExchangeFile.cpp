@@ -2,9 +2,7 @@
 // file is read into the object and how the output buffer is written back.
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "HugePages.h"
@@ -180,12 +178,6 @@ void ReserveAhead(std::vector<T>& a, int32_t count, std::size_t more) {
 constexpr std::size_t kFewestBytesPerEntity = 6;
 constexpr std::size_t kFewestBytesPerLineEntity = 7;
 
-std::size_t SizeOfFile(const std::u16string& fn) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(std::filesystem::path(fn), ec);
-  return ec ? SIZE_MAX : static_cast<std::size_t>(size);
-}
-
 }  // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
@@ -195,10 +187,10 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   // while the file is read.
   class Sink final : public MyFunc::TextLineSink {
    public:
-    Sink(TJGdata& d, std::size_t bytes) : d_(d), bytes_(bytes) {}
-    void Begin(std::size_t lineCount) override {
+    explicit Sink(TJGdata& d) : d_(d) {}
+    void Begin(std::size_t lineCount, std::size_t fileBytes) override {
       // The last line may lack its break.
-      const std::size_t most = bytes_ == SIZE_MAX ? bytes_ : bytes_ + 1;
+      const std::size_t most = fileBytes + 1;
       ReserveAhead(d_.EntNo, d_.EntN, std::min(lineCount, most / kFewestBytesPerEntity));
       ReserveAhead(d_.EntLine, d_.EntLineN, std::min(lineCount, most / kFewestBytesPerLineEntity));
     }
@@ -207,7 +199,6 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
 
    private:
     TJGdata& d_;
-    std::size_t bytes_;
   };
 
   MojiCode = false;
@@ -215,7 +206,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MyFunc::TextEncoding encoding = MyFunc::TextEncoding::Ansi;
   // The text layer reads the whole file before it hands over the first line, so a file that
   // cannot be read changes nothing.
-  Sink sink(*this, SizeOfFile(fn));
+  Sink sink(*this);
   if (!MyFunc::ReadTextFileLines(fn, encoding, sink)) return false;
   MojiCode = encoding == MyFunc::TextEncoding::Utf8;
   return true;

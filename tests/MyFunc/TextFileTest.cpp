@@ -104,12 +104,14 @@ struct RecordingSink final : MyFunc::TextLineSink {
   explicit RecordingSink(bool takesAscii = false) : takesAscii(takesAscii) {}
   bool takesAscii;
   std::size_t announced = SIZE_MAX;
+  std::size_t announcedBytes = SIZE_MAX;
   bool announcedBeforeLines = false;
   std::size_t asciiLines = 0;
   std::size_t offeredButNotAscii = 0;
   std::vector<std::u16string> lines;
-  void Begin(std::size_t lineCount) override {
+  void Begin(std::size_t lineCount, std::size_t fileBytes) override {
     announced = lineCount;
+    announcedBytes = fileBytes;
     announcedBeforeLines = lines.empty();
   }
   bool AsciiLine(std::string_view line) override {
@@ -211,6 +213,7 @@ TEST_F(TextFileTest, SplitsLinesAtCrLfLoneCrAndLoneLfInEveryEncoding) {
         ASSERT_TRUE(MyFunc::ReadTextFileLines(At("f.txt"), read, sink));
         EXPECT_EQ(sink.lines, c.lines);
         EXPECT_EQ(sink.announced, c.lines.size());
+        EXPECT_EQ(sink.announcedBytes, InFile(c.text, encoding).size());
         const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
         EXPECT_EQ(sink.asciiLines, takesAscii && !wide ? c.lines.size() : 0u);
       }

@@ -413,6 +413,13 @@ class TJGdata {
   void PutSolidG(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t rgb);
 };
 
+// Takes the exchange file fn out of the host's way after a run that could not write it back, so
+// that the host never reads its own records as drawing commands: deletes it, or, when it cannot be
+// deleted (its folder refuses), overwrites it in place with the empty output "hq" (after the UTF-8
+// mark when the file starts with one). True when no file is left or it holds "hq". SaveTempFile
+// does this itself when its write fails; a tool calls it when its run fails before that.
+bool DiscardTempFile(const std::u16string& fn);
+
 // The growth rule of the output buffer, the order list and every entity array: the count is
 // incremented first; when it then is 1 modulo 1000 the array's length becomes count + 999 (new
 // elements zero). std::vector::resize grows its capacity geometrically, so appending stays

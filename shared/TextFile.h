@@ -118,10 +118,13 @@ bool PathToBytes(std::u16string_view path, std::string& bytes);
 // process in the middle of it. SIGTERM, SIGINT and SIGHUP remove the temporary file of a
 // replacement that is being written, dispose of the file named by SetFileToClearOnSignal (deleted,
 // or else overwritten in place as by OverwriteWithLine), and end the process by the same signal.
+// They are held back from this call until the first SetFileToClearOnSignal, so that one that
+// comes before the run knows its file is handled as soon as it does. (A signal that the process
+// was started with ignored stays ignored.)
 void EndCleanlyOnSignals();
 // The file that a run must not leave behind as it is when a signal ends it, and the line that
-// stands in for it when it cannot be deleted; an empty path clears it. The path is converted here,
-// so that the handler needs no memory of its own.
+// stands in for it when it cannot be deleted; an empty path: none. The path is converted here, so
+// that the handler needs no memory of its own.
 void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine);
 
 // ---- Encodings (exposed for tests and tools) ----------------------------------------------------

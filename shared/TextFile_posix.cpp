@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -222,6 +223,29 @@ namespace {
 // thread of a library user) is simply not published.
 std::atomic<const char*> g_tempForSignal{nullptr};
 
+// The signals that EndCleanlyOnSignals handles (none until it is called).
+sigset_t g_handledSignals;
+std::atomic<bool> g_signalsHandled{false};
+
+// Holds the handled signals back while a temporary file is created and published, so that none
+// can end the process with the file on disk but not yet known to the handler; one that comes
+// meanwhile arrives when the hold ends.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack() : held_(g_signalsHandled.load()) {
+    if (held_) pthread_sigmask(SIG_BLOCK, &g_handledSignals, &before_);
+  }
+  ~SignalsHeldBack() {
+    if (held_) pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+ private:
+  bool held_;
+  sigset_t before_;
+};
+
 // Locks the new temporary file for as long as its writer lives, so that
 // RemoveLeftoverTemporaryFiles in another process leaves it alone, and keeps a second descriptor of
 // it: a flock lock belongs to the open file, so it lasts until the second descriptor is closed
@@ -279,6 +303,7 @@ bool TempFile::Create(std::u16string_view target) {
       nativeTarget_.substr(0, nameAt) + kTempPrefix + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     nativeTemp_ = stem + std::to_string(counter++) + kTempSuffix;
+    const SignalsHeldBack hold;
     const int fd =
         OpenRetrying(nativeTemp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
@@ -504,12 +529,17 @@ void EndCleanlyOnSignals() {
   end.sa_handler = &EndBySignal;
   sigemptyset(&end.sa_mask);
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&end.sa_mask, sig);
+  sigemptyset(&detail::g_handledSignals);
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     // A signal that the caller has the process ignore (nohup, a background job) stays ignored.
     struct sigaction old {};
     if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     ::sigaction(sig, &end, nullptr);
+    sigaddset(&detail::g_handledSignals, sig);
   }
+  // Held back until the run has named its file (SetFileToClearOnSignal).
+  pthread_sigmask(SIG_BLOCK, &detail::g_handledSignals, nullptr);
+  detail::g_signalsHandled.store(true);
 }
 
 void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine) {
@@ -518,13 +548,16 @@ void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine
   g_clearPath.store(nullptr);
   g_clearLine.store(nullptr);
   try {
-    if (path.empty() || !NativePath(path, nativePath)) return;
-    line.assign(asciiLine);
+    if (!path.empty() && NativePath(path, nativePath)) {
+      line.assign(asciiLine);
+      g_clearLine.store(line.c_str());
+      g_clearPath.store(nativePath.c_str());
+    }
   } catch (...) {
-    return;
   }
-  g_clearLine.store(line.c_str());
-  g_clearPath.store(nativePath.c_str());
+  // The run knows its file now: a signal that came meanwhile arrives here.
+  if (detail::g_signalsHandled.load())
+    pthread_sigmask(SIG_UNBLOCK, &detail::g_handledSignals, nullptr);
 }
 
 }  // namespace MyFunc

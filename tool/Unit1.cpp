@@ -45,8 +45,9 @@ void TForm1::FormShow() {
                  " would be this executable itself; rename the executable\n";
   }
   // Ended by a signal from here on, a line run leaves no exchange file that the host would read
-  // back as its own input.
-  if (IsLineRun() && !ExchangeIsExe_) MyFunc::SetFileToClearOnSignal(exchange, kEmptyOutput);
+  // back as its own input (a dialog run never writes it).
+  MyFunc::SetFileToClearOnSignal(IsLineRun() && !ExchangeIsExe_ ? exchange : std::u16string(),
+                                 kEmptyOutput);
   // Temporary files of runs that were killed while writing.
   MyFunc::RemoveLeftoverTemporaryFiles(AppPath);
 

@@ -37,9 +37,9 @@ void PutPen(TJGdata& d, const TJwwEntAttr& att, int32_t col, int32_t ltp, int32_
   d.S_Wid(wid != -1 ? wid : att.Wid);
 }
 
-// Text kind, colour, cc value and font of a text. A text colour override cannot be told to the
-// host together with a text kind (the kind brings its own colour), so an overridden text goes out
-// as a free-size text of its stored size in the given colour.
+// Text kind, colour and cc value of a text (its font: S_FontOf). A text colour override cannot be
+// told to the host together with a text kind (the kind brings its own colour), so an overridden
+// text goes out as a free-size text of its stored size in the given colour.
 void PutLettering(TJGdata& d, const TJwwEntText& t, int32_t tcol, int32_t mbs) {
   if (tcol == -1) {
     d.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
@@ -47,7 +47,6 @@ void PutLettering(TJGdata& d, const TJwwEntText& t, int32_t tcol, int32_t mbs) {
     d.S_Mjs(0, t.mw, t.mh, t.md, tcol, 0);
   }
   d.S_Mbs(mbs != -1 ? mbs : t.cc);
-  d.S_Font(t.fo);
 }
 
 // A solid's colour. Colour code 10 means "the RGB value of the solid"; a solid stored with any
@@ -206,6 +205,7 @@ void TJGdata::PutText(int32_t no, int32_t lgrp, int32_t lay, int32_t tcol, int32
   // A text has no line colour, line type or width of its own; its att.Col is its text colour.
   PutPlace(*this, e.att, lgrp, lay);
   PutLettering(*this, e, tcol, mbs);
+  S_FontOf(e.fo);
   S_Attr(e.att.Attr);
   S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
 }
@@ -235,6 +235,7 @@ void TJGdata::PutDim(int32_t no, int32_t lgrp, int32_t lay, int32_t col, int32_t
   PutPlace(*this, e.att, lgrp, lay);
   PutPen(*this, e.lin.att, col, ltp, wid);
   PutLettering(*this, e.txt, tcol, mbs);
+  S_FontOf(e.txt.fo);
   S_Attr(e.att.Attr);
   S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
 }

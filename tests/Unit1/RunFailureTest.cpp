@@ -165,8 +165,8 @@ TEST_P(RunOutOfMemory, AtAnyPointLeavesNeitherTheHostsInputNorAHalfWrittenFile) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunOutOfMemory, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "LineRun" : "DialogRun");
+                         [](const ::testing::TestParamInfo<bool>& run) {
+                           return std::string(run.param ? "LineRun" : "DialogRun");
                          });
 
 // ---- A folder that takes no new files and refuses deletions -----------------------------------

@@ -271,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Termination, Signal,
                          ::testing::Values(SignalCase{SIGTERM, "SIGTERM"},
                                            SignalCase{SIGINT, "SIGINT"},
                                            SignalCase{SIGHUP, "SIGHUP"}),
-                         [](const ::testing::TestParamInfo<SignalCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<SignalCase>& signal) {
+                           return std::string(signal.param.name);
                          });
 
 TEST_F(NativeRun, AFolderThatRefusesNewFilesGetsNothingToDrawAndKeepsThePresets) {

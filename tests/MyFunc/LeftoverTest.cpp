@@ -33,8 +33,13 @@ std::set<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-void Age(const fs::path& p, std::chrono::seconds by) {
-  fs::last_write_time(p, fs::last_write_time(p) - by);
+// Makes the file look older. False where the system refuses: Windows lets nobody touch a file
+// that its writer holds for itself alone, not even its time (nor a folder's time under Wine).
+bool Age(const fs::path& p, std::chrono::seconds by) {
+  std::error_code ec;
+  const auto t = fs::last_write_time(p, ec);
+  if (!ec) fs::last_write_time(p, t - by, ec);
+  return !ec;
 }
 
 // The folder as the layer takes it, with its separator at the end.
@@ -92,7 +97,9 @@ TEST(Leftovers, OnlyOldUnheldFilesOfTheLayersNamingAreRemoved) {
   };
   for (const auto& c : cases) {
     WriteBytes(t / c.name, "half a file");
-    if (c.old) Age(t / c.name, old);
+    if (c.old) {
+      ASSERT_TRUE(Age(t / c.name, old)) << c.name;
+    }
   }
   fs::create_directory(t / "tovrin-5-5.tmp");  // a folder of that name is no leftover
   Age(t / "tovrin-5-5.tmp", old);
@@ -117,8 +124,9 @@ TEST(Leftovers, OnlyOldUnheldFilesOfTheLayersNamingAreRemoved) {
 }
 
 // A real writer, stopped in the middle of its write (from the fault hook, which it asks before
-// each write), with its temporary file made to look a day old: the cleaner leaves it alone, and
-// the write completes.
+// each write), with its temporary file made to look a day old (on POSIX; Windows refuses that for
+// a file its writer holds, and the test above shows that such a file is not deleted): the
+// cleaner leaves it alone, and the write completes.
 const TempDir* g_folder = nullptr;
 int g_removedWhileWriting = -1;
 std::vector<std::string> g_seenWhileWriting;

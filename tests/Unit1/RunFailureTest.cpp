@@ -65,16 +65,19 @@ struct HostRun {
     if (withSettings) WriteBytes(t / "tovrin.dat", PreviousSettingsFile());
   }
   // A line run (switch "/R1") or a dialog run (no parameters; the dialog itself is left out, as if
-  // the user chose colour 7 and closed it). Returns the exit status.
-  int Go(bool lineRun, const char* exeName = "tovrin") {
+  // the user chose colour 7 and closed it). Returns the exit status. With a budget, the heap may
+  // grow by that much during the run (everything around it is done before or after).
+  int Go(bool lineRun, const char* exeName = "tovrin", std::size_t budget = SIZE_MAX) {
     TForm1 f(t.U16(exeName),
              lineRun ? std::vector<std::u16string>{u"/R1"} : std::vector<std::u16string>{});
+    if (budget != SIZE_MAX) HeapCounter::FailAbove(HeapCounter::Live() + budget);
     const int status = f.RunGuarded([&f, lineRun] {
       f.FormShow();
       if (lineRun) return;
       f.col = 7;
       f.FormClose();
     });
+    HeapCounter::FailAbove(SIZE_MAX);
     complaint = f.Complaint();
     return status;
   }
@@ -118,12 +121,7 @@ TEST_P(RunOutOfMemory, AtAnyPointLeavesNeitherTheHostsInputNorAHalfWrittenFile) 
        budget += std::max<std::size_t>(256, budget / 16)) {
     HostRun r;
     Outcome o;
-    {
-      const std::size_t live = HeapCounter::Live();
-      HeapCounter::FailAbove(live + budget);
-      o.status = r.Go(lineRun);
-      HeapCounter::FailAbove(SIZE_MAX);
-    }
+    o.status = r.Go(lineRun, "tovrin", budget);
     o.exchangeThere = r.Has("JWC_TEMP.TXT");
     o.exchange = r.Bytes("JWC_TEMP.TXT");
     o.settings = r.Bytes("tovrin.dat");

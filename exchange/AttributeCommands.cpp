@@ -148,12 +148,23 @@ void TJGdata::S_Mbs(int32_t mbs) {
 
 void TJGdata::S_Font(std::u16string_view fnt) {
   const std::u16string_view font = MeansCurrentFont(fnt) ? std::u16string_view(CurFont) : fnt;
-  if (!w_FlgFont && font == w_Font) return;
+  const std::u16string_view working = w_Font;
+  // The font of a stored text is mostly the working font's own copy (S_FontOf): known at once.
+  const bool same = font.data() == working.data() && font.size() == working.size();
+  if (!w_FlgFont && (same || font == working)) return;
   // The font key is c, n, a double quote and a dollar sign, followed directly by the name; there
   // is no closing quote.
   SendMem(RecordBuilder(u"cn\"$").GluedText(font).Take());
   w_Font = font;
   w_FlgFont = false;
+}
+
+void TJGdata::S_FontOf(const TJwwFontName& fnt) {
+  S_Font(fnt);
+  // The working font takes the text's copy, so that the next text of this font finds it the same
+  // without comparing: a replay of many texts in one long name would compare the whole name each
+  // time. Compared once here, for each copy that comes along.
+  if (std::u16string_view(w_Font).data() != fnt.data() && w_Font == fnt) w_Font = fnt;
 }
 
 // ---- Point colour, solid colour -----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "DimensionLength.h"
 #include "EntityRules.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
@@ -143,11 +144,9 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
               .QuotedText({})
               .Take());
   if (ShowsNothing(m)) {
-    // A blank dimension text shows the length of the dimension line, rounded to a multiple of
-    // 1e-10 so that the noise of the arithmetic does not show in the digits.
-    const double len = MyFunc::Distance(lx1, ly1, lx2, ly2);
-    const double rounded = std::trunc(len / kOutTol + 0.5) * kOutTol;
-    SendMem(RecordBuilder().Real(rounded).Take());
+    // A blank dimension text shows the length of the dimension line (DimensionLength.h).
+    const double length = RoundedDimensionLength(MyFunc::Distance(lx1, ly1, lx2, ly2));
+    SendMem(RecordBuilder().Real(length).Take());
   } else {
     SendMem(RecordBuilder().GluedText(m).Take());
   }

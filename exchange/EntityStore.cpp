@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "AttributeRules.h"
+#include "DimensionLength.h"
 #include "EntityRules.h"
 #include "EntityStore.h"
 #include "JwwGaibu.h"
@@ -225,12 +226,8 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   if (ZeroVector(tx2, ty2)) return;
   std::u16string t(m);
   if (MyFunc::StripBlanks(m).empty()) {
-    // A blank text stands for the measured length, rounded to a whole multiple of the tolerance
-    // so that noise below it does not show. The division and rounding run in extended precision
-    // where the platform has it, the product is taken as a double before it is written.
-    const long double steps =
-        std::trunc(static_cast<long double>(MyFunc::Distance(lx1, ly1, lx2, ly2)) / 1e-10L + 0.5L);
-    t = MyFunc::FloatToText(static_cast<double>(steps * 1e-10L));
+    // A blank text stands for the measured length, as S_Dim writes it (DimensionLength.h).
+    t = MyFunc::FloatToText(RoundedDimensionLength(MyFunc::Distance(lx1, ly1, lx2, ly2)));
   }
   TJwwEntDim& e = S::Append(*this, kKindDim, EntDim, EntDimN);
   const TJwwEntAttr att = CurAttr();

@@ -227,10 +227,17 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
   }
   if (!written) {
     // The host must never read its own input back as drawing commands.
-    if (MyFunc::FileThere(fn)) MyFunc::EraseFile(fn);
+    DiscardTempFile(fn);
     return false;
   }
   return true;
+}
+
+bool DiscardTempFile(const std::u16string& fn) {
+  if (!MyFunc::FileThere(fn) || MyFunc::EraseFile(fn)) return true;
+  // A folder that takes no new files often refuses deletions too, while the file itself may
+  // still be written: then it says "nothing to draw".
+  return MyFunc::OverwriteWithLine(fn, "hq");
 }
 
 }  // namespace JwwGaibu

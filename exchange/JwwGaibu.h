@@ -11,8 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace JwwGaibu {
@@ -60,6 +62,40 @@ struct TJwwEntArc {
   double cx = 0.0, cy = 0.0, cr = 0.0, sa = 0.0, ea = 0.0, he = 0.0, ka = 0.0;
 };
 
+// A font name, held once however many texts carry it: every text (and dimension) stamped with
+// the same working font shares one copy, so that a long name costs its length once, not once per
+// text. It reads like a std::u16string (it converts to one, and to a view, implicitly), compares
+// with texts, and is assigned from them; the name itself never changes in place.
+class TJwwFontName {
+ public:
+  TJwwFontName() = default;
+  TJwwFontName(std::u16string s) : p_(std::make_shared<const std::u16string>(std::move(s))) {}
+  TJwwFontName(std::u16string_view s) : TJwwFontName(std::u16string(s)) {}
+  TJwwFontName(const char16_t* s) : TJwwFontName(std::u16string(s)) {}
+
+  const std::u16string& str() const { return p_ ? *p_ : Empty(); }
+  operator const std::u16string&() const { return str(); }
+  operator std::u16string_view() const { return str(); }
+  std::size_t size() const { return str().size(); }
+  bool empty() const { return str().empty(); }
+  const char16_t* data() const { return str().data(); }
+
+  // Equal names; the same copy is known at once, without comparing the units.
+  friend bool operator==(const TJwwFontName& a, const TJwwFontName& b) {
+    return a.p_ == b.p_ || a.str() == b.str();
+  }
+  friend bool operator==(const TJwwFontName& a, std::u16string_view b) { return a.str() == b; }
+  friend bool operator==(const TJwwFontName& a, const std::u16string& b) { return a.str() == b; }
+  friend bool operator==(const TJwwFontName& a, const char16_t* b) { return a.str() == b; }
+
+ private:
+  static const std::u16string& Empty() {
+    static const std::u16string empty;
+    return empty;
+  }
+  std::shared_ptr<const std::u16string> p_;
+};
+
 struct TJwwEntText {
   TJwwEntAttr att;
   int32_t no = 0;  // which text record key, 0 ... 9
@@ -67,7 +103,7 @@ struct TJwwEntText {
   int32_t cn = 0;  // text kind, 0 ... 10
   double mw = 0.0, mh = 0.0, md = 0.0;
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-  std::u16string fo;  // font name
+  TJwwFontName fo;    // font name, shared with every text of the same working font
   std::u16string st;  // the text
 };
 
@@ -167,6 +203,9 @@ class TJGdata {
   // What reading a file can change, kept so that a read that fails halfway can be undone
   // (exchange/ReadState.h).
   friend struct TJGdataReadState;
+  // The emitters of the replay (exchange/Replay.h), which write a stored text's font through
+  // S_FontOf.
+  friend struct TJGdataReplay;
 
  private:
   // Write flags: true means the next output command for the attribute writes its record whatever
@@ -195,7 +234,7 @@ class TJGdata {
   double w_MjsD = 0.0;
   int32_t w_MjsC = 1;
   int32_t w_Mbs = 0;
-  std::u16string w_Font;
+  TJwwFontName w_Font;  // stamped on every text: each of them shares this copy
   int32_t w_Attr = 0;
   int32_t w_CrvNo = 0;
   bool w_CrvFl = false;
@@ -378,6 +417,9 @@ class TJGdata {
   TJwwEntAttr CurAttr() const {
     return TJwwEntAttr{w_IPNo, w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid, w_Attr};
   }
+  // S_Font for the font of a stored text (the replay): the same record, and the working font
+  // shares the text's copy of the name afterwards.
+  void S_FontOf(const TJwwFontName& fnt);
   // Fills a text (or a dimension's text) from the working attributes: att from CurAttr, size and
   // colour from the text kind table for kinds 1 ... 10 and from the free size otherwise.
   void FillText(TJwwEntText& t, int32_t no, double x1, double y1, double x2, double y2,
@@ -396,6 +438,13 @@ class TJGdata {
   int32_t LtpCode(int32_t i) const;
   int32_t ColToRGB(int32_t code) const;
 };
+
+// Takes the exchange file fn out of the host's way after a run that could not write it back, so
+// that the host never reads its own records as drawing commands: deletes it, or, when it cannot be
+// deleted (its folder refuses), overwrites it in place with the empty output "hq" (after the UTF-8
+// mark when the file starts with one). True when no file is left or it holds "hq". SaveTempFile
+// does this itself when its write fails; a tool calls it when its run fails before that.
+bool DiscardTempFile(const std::u16string& fn);
 
 // The growth rule of the output buffer, the order list and every entity array: the count is
 // incremented first; when it then is 1 modulo 1000 the array's length becomes count + 999 (new

@@ -176,7 +176,8 @@ void R::Font(TJGdata& d, const Tokens& t) {
   // Written as cn, a double quote, "$" and the name; the tokenizer dropped the quote.
   std::u16string f(KeyFrom(t.key(), 3));
   if (d.CurFont.empty()) d.CurFont = f;
-  d.w_Font = std::move(f);
+  // The same name again keeps the copy that the texts so far share.
+  if (d.w_Font != f) d.w_Font = std::move(f);
   d.w_CrvFl = false;
 }
 

@@ -39,9 +39,9 @@ void PutPen(TJGdata& d, const TJwwEntAttr& att, int32_t col, int32_t ltp, int32_
   d.S_Wid(wid != -1 ? wid : att.Wid);
 }
 
-// Text kind, colour, cc value and font of a text. A text colour override cannot be told to the
-// host together with a text kind (the kind brings its own colour), so an overridden text goes out
-// as a free-size text of its stored size in the given colour.
+// Text kind, colour and cc value of a text (its font: S_FontOf). A text colour override cannot be
+// told to the host together with a text kind (the kind brings its own colour), so an overridden
+// text goes out as a free-size text of its stored size in the given colour.
 void PutLettering(TJGdata& d, const TJwwEntText& t, int32_t tcol, int32_t mbs) {
   if (tcol == -1) {
     d.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
@@ -49,7 +49,6 @@ void PutLettering(TJGdata& d, const TJwwEntText& t, int32_t tcol, int32_t mbs) {
     d.S_Mjs(0, t.mw, t.mh, t.md, tcol, 0);
   }
   d.S_Mbs(mbs != -1 ? mbs : t.cc);
-  d.S_Font(t.fo);
 }
 
 // A solid's colour. Colour code 10 means "the RGB value of the solid"; a solid stored with any
@@ -210,6 +209,7 @@ void TJGdataReplay::PutText(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, i
   // A text has no line colour, line type or width of its own; its att.Col is its text colour.
   PutPlace(d, e.att, lgrp, lay);
   PutLettering(d, e, tcol, mbs);
+  d.S_FontOf(e.fo);
   d.S_Attr(e.att.Attr);
   d.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
 }
@@ -241,6 +241,7 @@ void TJGdataReplay::PutDim(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, in
   PutPlace(d, e.att, lgrp, lay);
   PutPen(d, e.lin.att, col, ltp, wid);
   PutLettering(d, e.txt, tcol, mbs);
+  d.S_FontOf(e.txt.fo);
   d.S_Attr(e.att.Attr);
   d.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
 }

@@ -42,6 +42,7 @@ namespace MyFunc {
 namespace {
 
 std::atomic<FileFaultHook> g_faultHook{nullptr};
+std::atomic<FileRefusalHook> g_refusalHook{nullptr};
 
 // Bytes collected before they are handed to the system when writing.
 constexpr std::size_t kWriteChunk = std::size_t{64} << 10;
@@ -163,10 +164,19 @@ bool FaultInjected(FileStep step) {
   return hook != nullptr && hook(step);
 }
 
+bool Refused(FileRefusal what) {
+  const FileRefusalHook hook = g_refusalHook.load(std::memory_order_relaxed);
+  return hook != nullptr && hook(what);
+}
+
 }  // namespace detail
 
 void SetFileFaultHookForTesting(FileFaultHook hook) {
   g_faultHook.store(hook);
+}
+
+void SetFileRefusalHookForTesting(FileRefusalHook hook) {
+  g_refusalHook.store(hook);
 }
 
 namespace {
@@ -367,12 +377,13 @@ bool ReadTextFile(std::u16string_view path, TextEncoding& encoding,
                            [&lines](std::u16string_view line) { lines.emplace_back(line); });
 }
 
-bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines, bool utf8) {
-  return WriteTextFile(path, lines, lines.size(), utf8);
+bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines, bool utf8,
+                   Sync sync) {
+  return WriteTextFile(path, lines, lines.size(), utf8, sync);
 }
 
 bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
-                   std::size_t count, bool utf8) {
+                   std::size_t count, bool utf8, Sync sync) {
   if (path.empty()) return false;
   count = std::min(count, lines.size());
   try {
@@ -397,8 +408,8 @@ bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& 
       }
     }
     if (!file.Write(out.buf.data(), out.n)) return false;  // the rest, even when nothing is left
-    if (!file.Close()) return false;
-    return file.MoveOverTarget();
+    if (!file.Close(sync)) return false;
+    return file.MoveOverTarget(sync);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -74,15 +74,78 @@ bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding,
 bool ReadTextFile(std::u16string_view path, TextEncoding& encoding,
                   std::vector<std::u16string>& lines);
 
+// Whether WriteTextFile brings the data to the disk before the move. No: the move alone makes the
+// replacement atomic for every reader and after a crash of the process; a power cut right after it
+// may still leave an empty or partial file, as the system writes the data later. Yes: the data are
+// flushed before the move and the folder after it (POSIX: fsync of both; Windows: FlushFileBuffers
+// and a move written through), so that a power cut leaves the old or the new file. The flush costs
+// a disk write on every call.
+enum class Sync { No, Yes };
+
 // Replaces the file at path with the lines, each followed by CR LF: in UTF-8 preceded by the mark
 // EF BB BF when utf8 is true, otherwise in the ANSI code page without a mark. The lines are
 // written to a temporary file in the same folder, which is then moved over the target, so the
 // target is either the complete new file or untouched. On failure the temporary file is removed
-// and false is returned.
-bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines, bool utf8);
+// and false is returned. On Windows a target that another program holds for a moment (a virus
+// scanner, the search indexer) is retried for about a second before the move gives up.
+bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines, bool utf8,
+                   Sync sync = Sync::No);
 // The same for the first count lines of the vector (the exchange object's buffer may be longer).
 bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
-                   std::size_t count, bool utf8);
+                   std::size_t count, bool utf8, Sync sync = Sync::No);
+
+// Overwrites the file in place, without a temporary file, with one line of ASCII text and CR LF,
+// preceded by the UTF-8 mark when the file starts with one: for a file whose content must go when
+// it can neither be replaced nor deleted (its folder refuses new files and deletions, but the file
+// itself may be written). Not atomic, which is why it is meant for a few bytes. False when the
+// file cannot be opened or written.
+bool OverwriteWithLine(std::u16string_view path, std::string_view asciiLine);
+
+// True when both paths name the same file: the same file of the system (device and inode on POSIX,
+// volume and file index on Windows, so links and other spellings count), or the same path (on
+// Windows ignoring case) when either does not exist.
+bool SameFile(std::u16string_view a, std::u16string_view b);
+
+// Removes the temporary files that WriteTextFile left in the folder (a path ending in its
+// separator) when its process died while writing, as a process killed outright does. Only files of
+// the layer's own naming ("tovrin-<process>-<n>.tmp") that are at least kLeftoverAge old, and never
+// one that a writer still holds: a writer keeps its temporary file locked (POSIX) or open for
+// itself alone (Windows) until it has been moved, and such a file is skipped. The age covers what
+// locks cannot: a writer on another machine sharing the folder, and the moment between closing
+// and moving on Windows. Returns the number of files removed.
+inline constexpr int kLeftoverAgeSeconds = 600;
+int RemoveLeftoverTemporaryFiles(std::u16string_view folder);
+
+// ---- Paths of the system (POSIX)
+// ------------------------------------------------------------------
+
+// A POSIX path is bytes, usually but not always UTF-8 (a folder from an old archive may be named in
+// CP932). These map such a path onto UTF-16 and back without loss: valid UTF-8 decodes as usual,
+// and each byte that is not part of valid UTF-8 becomes one of the lone low surrogates
+// U+DC80 ... U+DCFF, which no valid UTF-8 yields and which turns back into that byte. So every byte
+// path comes back as the same bytes and names the same file. Texts inside files are not paths and
+// are decoded as before (invalid UTF-8 as U+FFFD).
+std::u16string PathFromBytes(std::string_view bytes);
+// False for a path that no byte path gives: one with a NUL or with a lone surrogate other than
+// U+DC80 ... U+DCFF.
+bool PathToBytes(std::u16string_view path, std::string& bytes);
+
+// ---- Ending by a signal (POSIX; nothing elsewhere)
+// -------------------------------------------------
+
+// For programs, not for the library: installs the handlers that end the process cleanly. SIGXFSZ
+// is ignored, so that a write beyond the file-size limit fails as an error instead of ending the
+// process in the middle of it. SIGTERM, SIGINT and SIGHUP remove the temporary file of a
+// replacement that is being written, dispose of the file named by SetFileToClearOnSignal (deleted,
+// or else overwritten in place as by OverwriteWithLine), and end the process by the same signal.
+// They are held back from this call until the first SetFileToClearOnSignal, so that one that
+// comes before the run knows its file is handled as soon as it does. (A signal that the process
+// was started with ignored stays ignored.)
+void EndCleanlyOnSignals();
+// The file that a run must not leave behind as it is when a signal ends it, and the line that
+// stands in for it when it cannot be deleted; an empty path: none. The path is converted here, so
+// that the handler needs no memory of its own.
+void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine);
 
 // ---- Encodings (exposed for tests and tools) ----------------------------------------------------
 
@@ -98,10 +161,18 @@ std::string EncodeUtf8(std::u16string_view text);
 // that shall fail; the layer then behaves exactly as if the operating system had refused it.
 // Open: creating the temporary file. Write: each hand-over of buffered bytes (some 64 KiB;
 // the last one comes even when nothing is left). Flush: closing the temporary file, which
-// hands the rest to the system. Move: moving it over the target. The hook is asked once per
-// step and call, right before the system call it stands for.
+// hands the rest to the system (after bringing it to the disk with Sync::Yes). Move: moving it
+// over the target. The hook is asked once per step and call, right before the system call it
+// stands for (and before each retry of a move on Windows, which only a held target causes).
 enum class FileStep { Open, Write, Flush, Move };
 using FileFaultHook = bool (*)(FileStep step);
 void SetFileFaultHookForTesting(FileFaultHook hook);
+
+// The same for the other file operations: Read, each attempt to open and read a whole file (the
+// retries of a held file on Windows included); Delete, EraseFile's deletion; Sync, WriteTextFile's
+// bringing the data to the disk with Sync::Yes (asked right before it, within the Flush step).
+enum class FileRefusal { Read, Delete, Sync };
+using FileRefusalHook = bool (*)(FileRefusal what);
+void SetFileRefusalHookForTesting(FileRefusalHook hook);
 
 }  // namespace MyFunc

@@ -83,6 +83,8 @@ void AppendUtf16AsUtf8(std::u16string_view text, ByteOut& out);
 // True when the test hook asks this step to fail; every platform step asks right before the
 // operating-system call that it stands for.
 bool FaultInjected(FileStep step);
+// The same for the operations outside WriteTextFile.
+bool Refused(FileRefusal what);
 
 // The whole content of a file in memory that the system hands out page by page, so that the part
 // already consumed can be given back while the rest is still being read.
@@ -114,6 +116,7 @@ class FileBytes {
   std::size_t granule_ = std::size_t{1} << 20;
 
   bool Allocate(std::size_t want);  // the buffer for want bytes (where the platform needs a step)
+  bool ReadOnce(const std::wstring& path);  // Windows: one attempt of Read
 };
 
 // The ANSI code page: the system's on Windows, the iconv encoding named at build time elsewhere.
@@ -137,7 +140,34 @@ class AnsiCodec {
   bool encoderTried_ = false;
 };
 
-// A temporary file beside a target, which either replaces the target or disappears.
+// The name of a temporary file: the prefix, the writer's process id, "-", a counter, the suffix.
+inline constexpr char kTempPrefix[] = "tovrin-";
+inline constexpr char kTempSuffix[] = ".tmp";
+
+// True for a name of that form exactly (what RemoveLeftoverTemporaryFiles may remove).
+template <typename Char>
+bool IsTemporaryFileName(std::basic_string_view<Char> name) {
+  const std::string_view prefix = kTempPrefix, suffix = kTempSuffix;
+  if (name.size() <= prefix.size() + suffix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (name[i] != static_cast<Char>(prefix[i])) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i)
+    if (name[name.size() - suffix.size() + i] != static_cast<Char>(suffix[i])) return false;
+  const auto isDigit = [](Char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = prefix.size();
+  const std::size_t end = name.size() - suffix.size();
+  const std::size_t pidStart = i;
+  while (i < end && isDigit(name[i])) ++i;
+  if (i == pidStart || i == end || name[i] != '-') return false;
+  const std::size_t counterStart = ++i;
+  while (i < end && isDigit(name[i])) ++i;
+  return i == end && i > counterStart;
+}
+
+// A temporary file beside a target, which either replaces the target or disappears. Its name,
+// "tovrin-<process>-<n>.tmp", is what RemoveLeftoverTemporaryFiles looks for; while it exists its
+// writer holds it (locked on POSIX, open for itself alone on Windows), so that no other process
+// takes it for a leftover.
 class TempFile {
  public:
   TempFile() = default;
@@ -148,15 +178,18 @@ class TempFile {
 
   bool Create(std::u16string_view target);       // FileStep::Open
   bool Write(const char* bytes, std::size_t n);  // FileStep::Write
-  bool Close();                                  // FileStep::Flush
-  bool MoveOverTarget();                         // FileStep::Move
+  bool Close(Sync sync);                         // FileStep::Flush
+  bool MoveOverTarget(Sync sync);                // FileStep::Move
   void Discard();
 
  private:
   std::intptr_t handle_ = -1;  // file descriptor or HANDLE; -1 when closed
+  std::intptr_t lock_ = -1;    // POSIX: a second descriptor that keeps the lock until the move
   bool created_ = false;
   std::u16string target_;
   std::u16string temp_;
+  std::string nativeTarget_;  // POSIX: the paths as the system takes them (PathToBytes)
+  std::string nativeTemp_;
 };
 
 }  // namespace MyFunc::detail

@@ -1,11 +1,18 @@
-// The POSIX half of the text-file layer and of the small file routines: paths are UTF-8, the
-// ANSI code page is the iconv encoding chosen at build time (TOVRIN_ANSI_CODEPAGE).
+// The POSIX half of the text-file layer and of the small file routines: paths are bytes (UTF-8 as
+// a rule, any bytes taken as they are, PathToBytes), the ANSI code page is the iconv encoding
+// chosen at build time (TOVRIN_ANSI_CODEPAGE).
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <ctime>
 
 #include <algorithm>
 #include <atomic>
@@ -39,23 +46,11 @@ namespace MyFunc {
 
 namespace {
 
-// The path as the system takes it, in UTF-8. A path with a NUL or a lone surrogate is refused:
-// the one would cut it short and the other would turn into U+FFFD, and either way it would name
-// a different file than the caller meant.
+// The path as the system takes it. A path with a NUL, or a lone surrogate that stands for no byte,
+// is refused: the one would cut it short, the other would name a different file than the caller
+// meant.
 bool NativePath(std::u16string_view path, std::string& native) {
-  if (path.empty()) return false;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const char16_t c = path[i];
-    if (c == 0) return false;
-    if (IsHighSurrogate(c)) {
-      if (i + 1 == path.size() || !IsLowSurrogate(path[i + 1])) return false;
-      ++i;
-    } else if (IsLowSurrogate(c)) {
-      return false;
-    }
-  }
-  native = Utf16ToUtf8(path);
-  return true;
+  return !path.empty() && PathToBytes(path, native);
 }
 
 std::size_t PageSize() {
@@ -99,7 +94,7 @@ FileBytes::~FileBytes() {
 
 bool FileBytes::Read(std::u16string_view path) {
   std::string native;
-  if (data_ || !NativePath(path, native)) return false;
+  if (data_ || !NativePath(path, native) || Refused(FileRefusal::Read)) return false;
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
   const int fd = OpenRetrying(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
@@ -221,34 +216,113 @@ bool AnsiCodec::Encode(const char16_t* text, std::size_t n, ByteOut& out) {
 
 // ---- Temporary file ---------------------------------------------------------------------------
 
+namespace {
+
+// The temporary file being written, for the signal handler (EndCleanlyOnSignals): a path of bytes
+// that stays put while it is published. One at a time; a second writer at the same moment (another
+// thread of a library user) is simply not published.
+std::atomic<const char*> g_tempForSignal{nullptr};
+
+// The signals that EndCleanlyOnSignals handles (none until it is called).
+sigset_t g_handledSignals;
+std::atomic<bool> g_signalsHandled{false};
+
+// Holds the handled signals back while a temporary file is created and published, so that none
+// can end the process with the file on disk but not yet known to the handler; one that comes
+// meanwhile arrives when the hold ends.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack() : held_(g_signalsHandled.load()) {
+    if (held_) pthread_sigmask(SIG_BLOCK, &g_handledSignals, &before_);
+  }
+  ~SignalsHeldBack() {
+    if (held_) pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+ private:
+  bool held_;
+  sigset_t before_;
+};
+
+// Locks the new temporary file for as long as its writer lives, so that
+// RemoveLeftoverTemporaryFiles in another process leaves it alone, and keeps a second descriptor of
+// it: a flock lock belongs to the open file, so it lasts until the second descriptor is closed
+// after the move, although the first one is closed (and its errors checked) before. False when a
+// cleaner removed the file in the moment between its creation and the lock (it then has no name
+// left); the caller takes another name. A file system without locks leaves the file unlocked, which
+// cleaners there cannot lock either, so they skip it.
+bool LockAsOwn(int fd, std::intptr_t& lock) {
+  int r;
+  do r = ::flock(fd, LOCK_EX);
+  while (r != 0 && errno == EINTR);
+  struct stat st;
+  if (r == 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0) return false;
+  lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  return true;
+}
+
+void ReleaseLock(std::intptr_t& lock) {
+  if (lock >= 0) ::close(static_cast<int>(lock));
+  lock = -1;
+}
+
+int FsyncRetrying(int fd) {
+  int r;
+  do r = ::fsync(fd);
+  while (r != 0 && errno == EINTR);
+  return r;
+}
+
+// Brings a rename in the folder of path to the disk. A failure changes nothing that could be
+// undone: the file is in place.
+void SyncFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)FsyncRetrying(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
 bool TempFile::Create(std::u16string_view target) {
-  std::string nativeTarget;
-  if (handle_ >= 0 || created_ || !NativePath(target, nativeTarget)) return false;
-  const std::size_t slash = target.find_last_of(u'/');
-  const std::size_t nameAt = slash == std::u16string_view::npos ? 0 : slash + 1;
-  if (nameAt == target.size()) return false;  // "folder/" names no file
+  if (handle_ >= 0 || created_ || !NativePath(target, nativeTarget_)) return false;
+  const std::size_t slash = nativeTarget_.rfind('/');
+  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  if (nameAt == nativeTarget_.size()) return false;  // "folder/" names no file
   target_ = target;
   if (FaultInjected(FileStep::Open)) return false;
 
   // Unique within the folder: the process id keeps other processes apart, the counter other
   // writes of this one, and O_EXCL skips a leftover of a process that died with this id.
   static std::atomic<unsigned> counter{0};
-  const std::string stem = "tovrin-" + std::to_string(::getpid()) + "-";
+  const std::string stem =
+      nativeTarget_.substr(0, nameAt) + kTempPrefix + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_ = std::u16string(target.substr(0, nameAt)) +
-            Utf8ToUtf16(stem + std::to_string(counter++) + ".tmp");
-    const int fd = OpenRetrying(Utf16ToUtf8(temp_).c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0) {
-      handle_ = fd;
-      created_ = true;
-      // The new file keeps the permission bits of the one it replaces, as if overwritten in place.
-      struct stat st;
-      if (::stat(nativeTarget.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        (void)::fchmod(fd, st.st_mode & 07777);
-      return true;
+    nativeTemp_ = stem + std::to_string(counter++) + kTempSuffix;
+    const SignalsHeldBack hold;
+    const int fd =
+        OpenRetrying(nativeTemp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+      if (errno != EEXIST) return false;
+      continue;
     }
-    if (errno != EEXIST) return false;
+    if (!LockAsOwn(fd, lock_)) {
+      ::close(fd);
+      continue;
+    }
+    handle_ = fd;
+    created_ = true;
+    const char* expected = nullptr;
+    g_tempForSignal.compare_exchange_strong(expected, nativeTemp_.c_str());
+    // The new file keeps the permission bits of the one it replaces, as if overwritten in place.
+    struct stat st;
+    if (::stat(nativeTarget_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      (void)::fchmod(fd, st.st_mode & 07777);
+    return true;
   }
   return false;
 }
@@ -267,33 +341,42 @@ bool TempFile::Write(const char* bytes, std::size_t n) {
 }
 
 // Closing hands the file to the system; close() can still report a failed write (on network file
-// systems for instance). There is deliberately no fsync: the rename that follows already makes
-// the replacement atomic for every reader and after a crash of this process, and a disk flush
-// would make a line run cost far more than copying the file. Only a power loss right after the
-// run could leave the new file incomplete.
-bool TempFile::Close() {
+// systems for instance). With Sync::Yes the data go to the disk first, so that the move that
+// follows can never put an empty file in place of the old one, whatever happens to the machine.
+bool TempFile::Close(Sync sync) {
   if (handle_ < 0) return false;
   const int fd = static_cast<int>(handle_);
   handle_ = -1;
-  if (FaultInjected(FileStep::Flush)) {
+  if (FaultInjected(FileStep::Flush) ||
+      (sync == Sync::Yes && (Refused(FileRefusal::Sync) || FsyncRetrying(fd) != 0))) {
     ::close(fd);
     return false;
   }
   return ::close(fd) == 0;
 }
 
-bool TempFile::MoveOverTarget() {
+bool TempFile::MoveOverTarget(Sync sync) {
   if (!created_ || handle_ >= 0 || FaultInjected(FileStep::Move)) return false;
-  if (::rename(Utf16ToUtf8(temp_).c_str(), Utf16ToUtf8(target_).c_str()) != 0) return false;
+  if (::rename(nativeTemp_.c_str(), nativeTarget_.c_str()) != 0) return false;
   created_ = false;
+  const char* mine = nativeTemp_.c_str();
+  g_tempForSignal.compare_exchange_strong(mine, nullptr);
+  ReleaseLock(lock_);
+  if (sync == Sync::Yes) SyncFolderOf(nativeTarget_);
   return true;
 }
 
 void TempFile::Discard() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
   handle_ = -1;
-  if (created_) ::unlink(Utf16ToUtf8(temp_).c_str());
+  if (created_) {
+    // Removed while still locked, so that no cleaner sees it unlocked.
+    ::unlink(nativeTemp_.c_str());
+    const char* mine = nativeTemp_.c_str();
+    g_tempForSignal.compare_exchange_strong(mine, nullptr);
+  }
   created_ = false;
+  ReleaseLock(lock_);
 }
 
 }  // namespace detail
@@ -325,10 +408,156 @@ bool EraseFile(std::u16string_view name) {
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     // Every refusal counts, not only a missing file or a denied access: a file that is still
     // there must never be reported as deleted. unlink also refuses a folder.
-    return ::unlink(native.c_str()) == 0;
+    return !detail::Refused(FileRefusal::Delete) && ::unlink(native.c_str()) == 0;
   } catch (...) {
     return false;
   }
+}
+
+namespace {
+
+// OverwriteWithLine on a path of bytes, with nothing but calls that a signal handler may make: the
+// line, CR LF and the mark go out in one write from a buffer on the stack.
+bool OverwriteNative(const char* path, const char* line) {
+  int fd;
+  do fd = ::open(path, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat st;
+  unsigned char head[3] = {0, 0, 0};
+  char out[256];
+  std::size_t n = 0;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, head, 3, 0) >= 0;
+  if (ok && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+    out[n++] = '\xEF';
+    out[n++] = '\xBB';
+    out[n++] = '\xBF';
+  }
+  for (const char* c = line; *c && n < sizeof out - 2; ++c) out[n++] = *c;
+  out[n++] = '\r';
+  out[n++] = '\n';
+  // Emptied first: should the write fail, the file holds nothing rather than a mixture.
+  ok = ok && ::ftruncate(fd, 0) == 0 && ::pwrite(fd, out, n, 0) == static_cast<ssize_t>(n);
+  return ::close(fd) == 0 && ok;
+}
+
+// The file that a run disposes of when a signal ends it, and its stand-in line
+// (SetFileToClearOnSignal). Set and read as whole pointers, so that the handler never sees half a
+// path; the texts they point to stay put while they are published.
+std::atomic<const char*> g_clearPath{nullptr};
+std::atomic<const char*> g_clearLine{nullptr};
+
+extern "C" void EndBySignal(int sig) {
+  const int savedErrno = errno;
+  if (const char* temp = detail::g_tempForSignal.load()) ::unlink(temp);
+  if (const char* path = g_clearPath.load()) {
+    if (::unlink(path) != 0 && errno != ENOENT) {
+      const char* line = g_clearLine.load();
+      OverwriteNative(path, line ? line : "");
+    }
+  }
+  // The signal is blocked while its handler runs: raised again with its default action, it ends
+  // the process as soon as the handler returns, and the parent sees which signal it was.
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+bool OverwriteWithLine(std::u16string_view path, std::string_view asciiLine) {
+  try {
+    std::string native;
+    if (!NativePath(path, native)) return false;
+    return OverwriteNative(native.c_str(), std::string(asciiLine).c_str());
+  } catch (...) {
+    return false;
+  }
+}
+
+bool SameFile(std::u16string_view a, std::u16string_view b) {
+  try {
+    if (a == b) return true;
+    std::string na, nb;
+    struct stat sa, sb;
+    return NativePath(a, na) && NativePath(b, nb) && ::stat(na.c_str(), &sa) == 0 &&
+           ::stat(nb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  } catch (...) {
+    return false;
+  }
+}
+
+int RemoveLeftoverTemporaryFiles(std::u16string_view folder) {
+  try {
+    std::string native;
+    if (!NativePath(folder, native)) return 0;
+    DIR* const dir = ::opendir(native.c_str());
+    if (!dir) return 0;
+    const int dfd = ::dirfd(dir);
+    const std::time_t now = std::time(nullptr);
+    int removed = 0;
+    while (const dirent* e = ::readdir(dir)) {
+      if (!detail::IsTemporaryFileName(std::string_view(e->d_name))) continue;
+      const int fd =
+          ::openat(dfd, e->d_name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+      if (fd < 0) continue;
+      struct stat st, named;
+      // Old enough, and no writer holds its lock; then, still the file of that name (not one
+      // that a writer has just created in its place), it goes.
+      const bool leftover = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                            now - st.st_mtime >= kLeftoverAgeSeconds &&
+                            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                            ::fstatat(dfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+      if (leftover && ::unlinkat(dfd, e->d_name, 0) == 0) ++removed;
+      ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
+  } catch (...) {
+    return 0;
+  }
+}
+
+void EndCleanlyOnSignals() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+
+  struct sigaction end {};
+  end.sa_handler = &EndBySignal;
+  sigemptyset(&end.sa_mask);
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&end.sa_mask, sig);
+  sigemptyset(&detail::g_handledSignals);
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    // A signal that the caller has the process ignore (nohup, a background job) stays ignored.
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &end, nullptr);
+    sigaddset(&detail::g_handledSignals, sig);
+  }
+  // Held back until the run has named its file (SetFileToClearOnSignal).
+  pthread_sigmask(SIG_BLOCK, &detail::g_handledSignals, nullptr);
+  detail::g_signalsHandled.store(true);
+}
+
+void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine) {
+  // The texts live here; a new file is published only after the old one was taken back.
+  static std::string nativePath, line;
+  g_clearPath.store(nullptr);
+  g_clearLine.store(nullptr);
+  try {
+    if (!path.empty() && NativePath(path, nativePath)) {
+      line.assign(asciiLine);
+      g_clearLine.store(line.c_str());
+      g_clearPath.store(nativePath.c_str());
+    }
+  } catch (...) {
+  }
+  // The run knows its file now: a signal that came meanwhile arrives here.
+  if (detail::g_signalsHandled.load())
+    pthread_sigmask(SIG_UNBLOCK, &detail::g_handledSignals, nullptr);
 }
 
 }  // namespace MyFunc

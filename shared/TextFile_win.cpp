@@ -13,6 +13,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "MyFunc.h"
@@ -50,6 +51,28 @@ HANDLE AsHandle(std::intptr_t h) {
   return reinterpret_cast<HANDLE>(h);
 }
 
+// Another program may hold a file for a moment: a virus scanner or the search indexer that opened
+// it when it changed, a backup, an editor. Opening, reading and replacing it then fail with one of
+// these errors (access is also denied to a file whose deletion is pending). They are retried with
+// growing waits, about a second in all, before the operation gives up; a file that stays refused
+// (no permission at all) costs that second once.
+bool HeldByAnother(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+         error == ERROR_LOCK_VIOLATION;
+}
+constexpr DWORD kHeldWaitsMs[] = {10, 20, 40, 80, 160, 320, 370};
+
+// Runs attempt until it succeeds, fails for another reason than a held file, or the waits are
+// used up. attempt sets the last error when it fails.
+template <typename Attempt>
+bool RetryWhileHeld(Attempt attempt) {
+  for (std::size_t i = 0;; ++i) {
+    if (attempt()) return true;
+    if (i == std::size(kHeldWaitsMs) || !HeldByAnother(GetLastError())) return false;
+    Sleep(kHeldWaitsMs[i]);
+  }
+}
+
 }  // namespace
 
 namespace detail {
@@ -63,12 +86,33 @@ FileBytes::~FileBytes() {
 bool FileBytes::Read(std::u16string_view path) {
   std::wstring wide;
   if (data_ || !WidePath(path, wide)) return false;
+  bool ok = false;
+  // A file held by another program (see RetryWhileHeld) cannot be opened, or its bytes cannot be
+  // read while it keeps a range locked: the whole read is tried again.
+  RetryWhileHeld([&] {
+    if (Refused(FileRefusal::Read)) {
+      SetLastError(ERROR_INVALID_FUNCTION);
+      return false;
+    }
+    ok = ReadOnce(wide);
+    return ok;
+  });
+  return ok;
+}
+
+bool FileBytes::ReadOnce(const std::wstring& wide) {
+  if (data_) {
+    VirtualFree(data_, 0, MEM_RELEASE);
+    data_ = nullptr;
+    size_ = mapped_ = released_ = 0;
+  }
   // Others may go on reading and writing: the host has finished with the file when we run.
   const HANDLE h =
       CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   bool ok = false;
+  DWORD error = ERROR_INVALID_FUNCTION;
   LARGE_INTEGER length;
   // Only a file on disk: a console, pipe or device could block the reader or never end.
   if (GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &length) && length.QuadPart >= 0 &&
@@ -87,6 +131,7 @@ bool FileBytes::Read(std::u16string_view path) {
           const auto chunk = static_cast<DWORD>(std::min<std::size_t>(want - size_, 1u << 30));
           DWORD got = 0;
           if (!ReadFile(h, data_ + size_, chunk, &got, nullptr)) {
+            error = GetLastError();
             ok = false;
             break;
           }
@@ -97,6 +142,7 @@ bool FileBytes::Read(std::u16string_view path) {
     }
   }
   CloseHandle(h);
+  SetLastError(error);
   return ok;
 }
 
@@ -162,12 +208,14 @@ bool TempFile::Create(std::u16string_view target) {
   if (FaultInjected(FileStep::Open)) return false;
 
   // Unique within the folder: the process id keeps other processes apart, the counter other
-  // writes of this one, and CREATE_NEW skips a leftover of a process that died with this id.
+  // writes of this one, and CREATE_NEW skips a leftover of a process that died with this id. No
+  // sharing: while the handle is open, no other process can open or delete the file, so that
+  // RemoveLeftoverTemporaryFiles elsewhere cannot take it for a leftover.
   static std::atomic<unsigned> counter{0};
-  const std::string stem = "tovrin-" + std::to_string(GetCurrentProcessId()) + "-";
+  const std::string stem = kTempPrefix + std::to_string(GetCurrentProcessId()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp_ = std::u16string(target.substr(0, nameAt)) +
-            Utf8ToUtf16(stem + std::to_string(counter++) + ".tmp");
+            Utf8ToUtf16(stem + std::to_string(counter++) + kTempSuffix);
     const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(temp_.c_str()), GENERIC_WRITE, 0,
                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
@@ -194,28 +242,37 @@ bool TempFile::Write(const char* bytes, std::size_t n) {
   return true;
 }
 
-// CloseHandle hands the file to the system and reports what went wrong on the way. There is no
-// FlushFileBuffers: the move that follows already replaces the target in one step, and a disk
-// flush on every run would cost far more than writing the file.
-bool TempFile::Close() {
+// CloseHandle hands the file to the system and reports what went wrong on the way. With
+// Sync::Yes the data go to the disk first (FlushFileBuffers), so that the move that follows can
+// never put an empty file in place of the old one.
+bool TempFile::Close(Sync sync) {
   if (handle_ == -1) return false;
   const HANDLE h = AsHandle(handle_);
   handle_ = -1;
-  if (FaultInjected(FileStep::Flush)) {
+  if (FaultInjected(FileStep::Flush) ||
+      (sync == Sync::Yes && (Refused(FileRefusal::Sync) || !FlushFileBuffers(h)))) {
     CloseHandle(h);
     return false;
   }
   return CloseHandle(h) != 0;
 }
 
-// MOVEFILE_WRITE_THROUGH makes the call return only once the move is complete (it matters when
-// the system has to copy, which cannot happen within one folder, but costs nothing otherwise).
-bool TempFile::MoveOverTarget() {
-  if (!created_ || handle_ != -1 || FaultInjected(FileStep::Move)) return false;
-  if (!MoveFileExW(reinterpret_cast<const wchar_t*>(temp_.c_str()),
-                   reinterpret_cast<const wchar_t*>(target_.c_str()),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return false;
+// MOVEFILE_WRITE_THROUGH makes the call return only once the move is complete and, for
+// Sync::Yes, on the disk. A target that another program holds open without letting others delete
+// it refuses the move for that while (RetryWhileHeld).
+bool TempFile::MoveOverTarget(Sync sync) {
+  (void)sync;  // the move is written through either way
+  if (!created_ || handle_ != -1) return false;
+  const bool moved = RetryWhileHeld([&] {
+    if (FaultInjected(FileStep::Move)) {
+      SetLastError(ERROR_INVALID_FUNCTION);
+      return false;
+    }
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(temp_.c_str()),
+                       reinterpret_cast<const wchar_t*>(target_.c_str()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  });
+  if (!moved) return false;
   created_ = false;
   return true;
 }
@@ -280,10 +337,121 @@ bool EraseFile(std::u16string_view name) {
     if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
     // Every refusal counts, not only a missing file, a denied access or a sharing violation: a
     // file that is still there must never be reported as deleted.
-    return DeleteFileW(full.c_str()) != 0;
+    return !detail::Refused(FileRefusal::Delete) && DeleteFileW(full.c_str()) != 0;
   } catch (...) {
     return false;
   }
 }
+
+bool OverwriteWithLine(std::u16string_view path, std::string_view asciiLine) {
+  try {
+    std::wstring wide;
+    if (!WidePath(path, wide)) return false;
+    const HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    unsigned char head[3] = {0, 0, 0};
+    DWORD got = 0;
+    bool ok = GetFileType(h) == FILE_TYPE_DISK && ReadFile(h, head, 3, &got, nullptr);
+    std::string out;
+    if (ok && got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
+      out = "\xEF\xBB\xBF";
+    out.append(asciiLine);
+    out += "\r\n";
+    // Emptied first: should the write fail, the file holds nothing rather than a mixture.
+    DWORD written = 0;
+    ok = ok && SetFilePointer(h, 0, nullptr, FILE_BEGIN) == 0 && SetEndOfFile(h) &&
+         WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &written, nullptr) &&
+         written == out.size();
+    return CloseHandle(h) != 0 && ok;
+  } catch (...) {
+    return false;
+  }
+}
+
+namespace {
+
+// The full path, or the path itself when the system cannot make one.
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return path;
+  std::wstring full(length, L'\0');
+  const DWORD got = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+  if (got == 0 || got >= length) return path;
+  full.resize(got);
+  return full;
+}
+
+// The identity of an existing file: volume and file index.
+bool FileId(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE h =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool ok = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  return ok;
+}
+
+}  // namespace
+
+bool SameFile(std::u16string_view a, std::u16string_view b) {
+  try {
+    if (a == b) return true;
+    std::wstring wa, wb;
+    if (!WidePath(a, wa) || !WidePath(b, wb)) return false;
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    if (FileId(wa, ia) && FileId(wb, ib)) {
+      return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+             ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+    }
+    // Names of the system ignore case.
+    const std::wstring fa = FullPath(wa), fb = FullPath(wb);
+    return CompareStringOrdinal(fa.c_str(), static_cast<int>(fa.size()), fb.c_str(),
+                                static_cast<int>(fb.size()), TRUE) == CSTR_EQUAL;
+  } catch (...) {
+    return false;
+  }
+}
+
+int RemoveLeftoverTemporaryFiles(std::u16string_view folder) {
+  try {
+    std::wstring wide;
+    if (!WidePath(folder, wide)) return 0;
+    if (wide.back() != L'\\' && wide.back() != L'/') wide += L'\\';
+    const std::wstring pattern = wide + L"tovrin-*.tmp";
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    FILETIME nowTime;
+    GetSystemTimeAsFileTime(&nowTime);
+    const auto ticks = [](const FILETIME& t) {
+      return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    const std::uint64_t now = ticks(nowTime);
+    constexpr std::uint64_t kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
+    int removed = 0;
+    do {
+      const std::wstring_view name(found.cFileName);
+      const std::uint64_t written = ticks(found.ftLastWriteTime);
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+          !detail::IsTemporaryFileName(name) || written > now ||
+          now - written < kLeftoverAgeSeconds * kTicksPerSecond)
+        continue;
+      // A writer keeps its file open for itself alone, so the deletion fails while it lives.
+      if (DeleteFileW((wide + std::wstring(name)).c_str())) ++removed;
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return removed;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// Windows ends a process without signals that it could catch: nothing to install.
+void EndCleanlyOnSignals() {}
+void SetFileToClearOnSignal(std::u16string_view, std::string_view) {}
 
 }  // namespace MyFunc

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <imm.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,12 @@ class TDialogView {
   HWND SavedFocus = nullptr;
   HFONT Font = nullptr;
   HBRUSH Background = nullptr;
+
+ public:
+  // What a handler threw (an allocation failure, say). It may not cross the system's code that
+  // called the window procedure, so it is kept here, the window closes, and RunDialog throws it
+  // again to the run's guard (TForm1::RunGuarded).
+  std::exception_ptr Failure;
 };
 
 bool RegisterClasses(HINSTANCE instance, HBRUSH background) {
@@ -397,7 +404,16 @@ LRESULT CALLBACK TDialogView::FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
   }
   auto* view = reinterpret_cast<TDialogView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!view || !view->Hwnd) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  return view->Handle(msg, wParam, lParam);
+  try {
+    return view->Handle(msg, wParam, lParam);
+  } catch (...) {
+    if (!view->Failure) {
+      view->Failure = std::current_exception();
+      PostQuitMessage(0);
+      DestroyWindow(hwnd);
+    }
+    return 0;
+  }
 }
 
 // A panel is a plain child window with the form's background and a raised edge. Controls report
@@ -441,9 +457,10 @@ void TDialogView::Run() {
 
 bool RunDialog(TForm1& form, int showCommand) {
   TDialogView view(form);
-  if (!view.Create(showCommand)) return false;
-  view.Run();
-  return true;
+  const bool created = view.Create(showCommand);
+  if (created) view.Run();
+  if (view.Failure) std::rethrow_exception(view.Failure);
+  return created;
 }
 
 }  // namespace Unit1

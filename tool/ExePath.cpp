@@ -29,4 +29,8 @@ std::u16string SettingsPathOf(std::u16string_view path) {
   return out;
 }
 
+std::u16string ExchangePathOf(std::u16string_view exePath) {
+  return FolderOf(exePath) + u"JWC_TEMP.TXT";
+}
+
 }  // namespace Unit1

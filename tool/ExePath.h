@@ -23,4 +23,8 @@ std::u16string FolderOf(std::u16string_view path);
 // ".tovrin.dat", so that it does not become the bare ".dat").
 std::u16string SettingsPathOf(std::u16string_view path);
 
+// The exchange file beside the executable: the host writes JWC_TEMP.TXT into the folder of the
+// tool before starting it and reads it back after the tool has ended.
+std::u16string ExchangePathOf(std::u16string_view exePath);
+
 }  // namespace Unit1

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ExePath.h"
-#include "MyFunc.h"
+#include "TextFile.h"
 
 namespace Unit1 {
 
@@ -19,7 +19,9 @@ std::u16string ExecutablePath() {
     if (n < 0) return {};
     if (static_cast<std::size_t>(n) < buf.size()) {
       buf.resize(static_cast<std::size_t>(n));
-      return MyFunc::Utf8ToUtf16(buf);
+      // The bytes as they are, valid UTF-8 or not (a folder named in CP932), so that the
+      // files beside the executable are found under exactly these bytes.
+      return MyFunc::PathFromBytes(buf);
     }
     buf.resize(buf.size() * 2);
   }

@@ -25,12 +25,18 @@ void TForm1::OpenDatFile() {
   ltp = 0;
   wid = -1;
   ListBox1.clear();
+  DatUnreadable_ = false;
 
-  if (!MyFunc::FileThere(DatFile)) return;
+  if (DatIsExe_ || !MyFunc::FileThere(DatFile)) return;
   MyFunc::TextEncoding encoding;
   std::vector<std::u16string> lines;
-  // A file that cannot be read leaves every default; nothing of it is half used.
-  if (!MyFunc::ReadTextFile(DatFile, encoding, lines)) return;
+  // A file that cannot be read leaves every default; nothing of it is half used. Its presets are
+  // still in it, though (it may only be held by another program, or lack a permission for now),
+  // so it is not written over at the end of the run.
+  if (!MyFunc::ReadTextFile(DatFile, encoding, lines)) {
+    DatUnreadable_ = true;
+    return;
+  }
 
   // The count on line 8 is not trusted: a preset list edited by hand keeps every line it has.
   for (std::size_t k = 1; k <= lines.size(); ++k) {
@@ -68,6 +74,7 @@ void TForm1::OpenDatFile() {
 
 bool TForm1::SaveDatFile() {
   if (DatFile.empty()) return false;  // FormShow has not worked out the paths
+  if (DatUnreadable_ || DatIsExe_) return false;
   std::vector<std::u16string> lines;
   lines.reserve(8 + ListBox1.size());
   lines.push_back(MyFunc::IntToText(Left));
@@ -81,8 +88,10 @@ bool TForm1::SaveDatFile() {
   lines.insert(lines.end(), ListBox1.begin(), ListBox1.end());
   // The file is replaced as a whole (temporary file, then a move). When that fails the previous
   // file stays as it was: deleting it would throw away the user's presets for a passing fault
-  // such as a full disk or a file held open by another program.
-  return MyFunc::WriteTextFile(DatFile, lines, /*utf8=*/true);
+  // such as a full disk or a file held open by another program. Its data reach the disk before
+  // the move, so that a power cut right after the run leaves the old or the new presets, never an
+  // empty file.
+  return MyFunc::WriteTextFile(DatFile, lines, /*utf8=*/true, MyFunc::Sync::Yes);
 }
 
 }  // namespace Unit1

@@ -48,10 +48,36 @@ class TForm1 {
   // Writes the exchange file (line run only), frees the exchange object, writes the settings file.
   // A form is closed once: later calls do nothing.
   void FormClose();
-  // Defaults, then the settings file if there is one.
+  // Defaults, then the settings file if there is one. A file that is there but cannot be read is
+  // remembered, so that SaveDatFile leaves it alone: the user's presets are still in it.
   void OpenDatFile();
-  // Replaces the settings file; on failure the previous one stays. Returns false on failure.
+  // Replaces the settings file (its data on the disk before the move); on failure the previous
+  // one stays. Returns false on failure, and when the file is not to be written: it could not be
+  // read, or it is the executable itself.
   bool SaveDatFile();
+
+  // Runs work, the whole of a run (FormShow; for a dialog run also the dialog and FormClose), and
+  // returns the exit status of the process: 0 when the run ended as it should, 1 when it failed.
+  // Whatever work throws, an allocation failure included, is caught here and ends the run on the
+  // failure path (Fail).
+  template <typename Work>
+  int RunGuarded(Work&& work) noexcept {
+    try {
+      work();
+    } catch (...) {
+      Fail();
+    }
+    return Failed_ ? 1 : 0;
+  }
+  // The failure path of a run that cannot go on: the exchange object and the preset list are
+  // freed (which gives back the memory that an allocation may have run out of); in a line run whose
+  // exchange file has not been written, the host's exchange file is taken out of its way
+  // (JwwGaibu::DiscardTempFile), so that the host never reads its own records back as drawing
+  // commands; the settings file is left exactly as it is (FormClose does nothing afterwards).
+  void Fail() noexcept;
+  // What went wrong, for a program that can tell someone (the native build writes it to standard
+  // error); empty when nothing did.
+  const std::string& Complaint() const { return Complaint_; }
 
   bool IsLineRun() const { return !Params.empty(); }
   // Parameter k (1-based; parameter 1 is the switch), or the empty text when it is not there.
@@ -68,6 +94,12 @@ class TForm1 {
   std::u16string ExePath_;
   std::vector<std::u16string> Params;
   bool Closed_ = false;
+  bool Failed_ = false;           // the run did not end as it should (exit status 1)
+  bool ExchangeWritten_ = false;  // the new exchange file is in place
+  bool DatUnreadable_ = false;    // a settings file is there, but it could not be read
+  bool DatIsExe_ = false;         // the settings path names the executable itself
+  bool ExchangeIsExe_ = false;    // ... the exchange path does
+  std::string Complaint_;
 };
 
 }  // namespace Unit1

@@ -32,15 +32,24 @@ std::vector<std::u16string> Parameters() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
-  std::u16string exe = Unit1::ExecutablePath();
-  // Without its own folder the tool would read and write files in some other place; a GUI
-  // program has nobody to tell, so it only ends with a failure code.
-  if (exe.empty()) return 1;
-  Unit1::TForm1 form(std::move(exe), Parameters());
-  form.FormShow();  // a line run closes the form itself
-  if (form.IsLineRun()) return 0;
-  // Without a window (no desktop to show it on) the run still ends as a closed dialog would.
-  const bool shown = Unit1::RunDialog(form, showCommand);
-  form.FormClose();
-  return shown ? 0 : 1;
+  try {
+    std::u16string exe = Unit1::ExecutablePath();
+    // Without its own folder the tool would read and write files in some other place; a GUI
+    // program has nobody to tell, so it only ends with a failure code.
+    if (exe.empty()) return 1;
+    Unit1::TForm1 form(std::move(exe), Parameters());
+    bool shown = true;
+    const int status = form.RunGuarded([&] {
+      form.FormShow();  // a line run closes the form itself
+      if (form.IsLineRun()) return;
+      // Without a window (no desktop to show it on) the run still ends as a closed dialog would.
+      shown = Unit1::RunDialog(form, showCommand);
+      form.FormClose();
+    });
+    return status != 0 ? status : (shown ? 0 : 1);
+  } catch (...) {
+    // Not even the run could be set up (no memory for its path or parameters), so it cannot tell
+    // a line run from a dialog run: it ends without touching either file.
+    return 1;
+  }
 }

@@ -67,6 +67,16 @@ const CostCase kCases[] = {
      kRoomAhead},
     {"a UTF-16 file of odd length, lines",
      [](std::size_t s) { return Utf16LE(Repeat("0 0 1 1\r\n", s * 500000 / 8)) + "\x31"; }, kDense},
+    // Every text carries its font name: shared, one long name costs its length once (held by
+    // each text on its own, a million units times a thousand texts took 1.9 GB for 0.97 MB).
+    {"a font of a million characters and a thousand texts",
+     [](std::size_t s) {
+       std::string f = "cn\"$" + std::string(s * 1000000 / 8, 'F') + "\r\n";
+       for (std::size_t i = 0; i < s * 1000 / 8; ++i)
+         f += "ch 0 0 1 0 \"t" + std::to_string(i) + "\r\n";
+       return f;
+     },
+     kTextLine},
     {"a UTF-16 file of odd length, one line",
      [](std::size_t s) {
        return Utf16LE("ch 0 0 1 0 \"" + std::string(s * 5 * kMiB / 8, 'x')) + "x";

@@ -5,10 +5,12 @@
 //
 // Include from exactly one file of a test program: it replaces the global operator new and
 // delete. Under a sanitizer the sanitizer's own allocator stays in place and Available() is false.
+// Other files of the same program define TOVRIN_HEAP_COUNTER_CLASS_ONLY before including it.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -44,6 +46,16 @@ class HeapCounter {
   static std::size_t Peak() {
     return peak_;
   }
+  // From now on an allocation that would take the live bytes above limit fails, as when the
+  // system has no more memory to give (operator new throws std::bad_alloc); what is freed can be
+  // allocated again. SIZE_MAX lifts the limit.
+  static void FailAbove(std::size_t limit) {
+    limit_ = limit;
+  }
+  static bool Allows(std::size_t n) {
+    const std::size_t live = live_;
+    return live <= limit_ && n <= limit_ - live;
+  }
 
   static void Add(std::size_t n) {
     const std::size_t now = live_ += n;
@@ -58,6 +70,7 @@ class HeapCounter {
  private:
   static inline std::atomic<std::size_t> live_{0};
   static inline std::atomic<std::size_t> peak_{0};
+  static inline std::atomic<std::size_t> limit_{SIZE_MAX};
 };
 
 // The bytes that an operation had live at most, above what was live before it.
@@ -71,7 +84,7 @@ std::size_t PeakHeapOf(F&& operation) {
 
 }  // namespace tovrin_test
 
-#ifndef TOVRIN_SANITIZED
+#if !defined(TOVRIN_SANITIZED) && !defined(TOVRIN_HEAP_COUNTER_CLASS_ONLY)
 // The compiler sees new and delete inlined into one another and takes the header arithmetic for a
 // mismatch; the blocks are malloc's throughout.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -83,6 +96,7 @@ namespace tovrin_test::detail {
 // Each block carries its size in front, in a header that keeps the alignment of new.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 inline void* CountedAlloc(std::size_t n) {
+  if (!HeapCounter::Allows(n)) return nullptr;
   void* p = std::malloc(n + kHeader);
   if (!p) return nullptr;
   *static_cast<std::size_t*>(p) = n;

@@ -33,7 +33,7 @@ struct TJGdataAccess {
   TOVRIN_FIELD(double, w_MjsD)
   TOVRIN_FIELD(int32_t, w_MjsC)
   TOVRIN_FIELD(int32_t, w_Mbs)
-  TOVRIN_FIELD(std::u16string, w_Font)
+  TOVRIN_FIELD(TJwwFontName, w_Font)
   TOVRIN_FIELD(int32_t, w_Attr)
   TOVRIN_FIELD(int32_t, w_CrvNo)
   TOVRIN_FIELD(bool, w_CrvFl)

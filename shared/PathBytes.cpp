@@ -1,0 +1,118 @@
+// Byte paths as UTF-16 and back, without loss (TextFile.h): valid UTF-8 as usual, every other
+// byte as a lone low surrogate U+DC80 ... U+DCFF. Valid UTF-8 never yields a surrogate, so the
+// two kinds of units cannot be confused, and bytes -> text -> bytes gives the same bytes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "TextFile.h"
+
+namespace MyFunc {
+
+namespace {
+
+constexpr char16_t kByteEscape = 0xDC00;  // + the byte, 80 ... FF
+
+// The length of the valid UTF-8 sequence at p (1 ... 4 bytes) and its code point, or 0 when the
+// bytes there are no valid sequence (the rules of Utf.cpp: no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+int ValidSequence(const unsigned char* p, const unsigned char* end, std::uint32_t& cp) {
+  const unsigned c = *p;
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  int need;
+  unsigned lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    need = 1;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    need = 2;
+    cp = c & 0x0F;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    need = 3;
+    cp = c & 0x07;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  for (int i = 1; i <= need; ++i) {
+    if (end - p <= i || p[i] < lo || p[i] > hi) return 0;
+    cp = (cp << 6) | (p[i] & 0x3Fu);
+    lo = 0x80;
+    hi = 0xBF;
+  }
+  return need + 1;
+}
+
+void AppendUtf8(std::uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::u16string PathFromBytes(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  while (p < end) {
+    std::uint32_t cp = 0;
+    const int n = ValidSequence(p, end, cp);
+    if (n == 0) {
+      out += static_cast<char16_t>(kByteEscape + *p++);
+    } else if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+      p += n;
+    } else {
+      out += static_cast<char16_t>(cp);
+      p += n;
+    }
+  }
+  return out;
+}
+
+bool PathToBytes(std::u16string_view path, std::string& bytes) {
+  std::string out;
+  out.reserve(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char16_t c = path[i];
+    if (c == 0) return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 == path.size() || path[i + 1] < 0xDC00 || path[i + 1] > 0xDFFF) return false;
+      AppendUtf8(0x10000 + ((c - 0xD800u) << 10) + (path[i + 1] - 0xDC00u), out);
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      if (c < kByteEscape + 0x80) return false;  // a lone surrogate that stands for no byte
+      out += static_cast<char>(c - kByteEscape);
+    } else {
+      AppendUtf8(c, out);
+    }
+  }
+  bytes = std::move(out);
+  return true;
+}
+
+}  // namespace MyFunc

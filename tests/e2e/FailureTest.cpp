@@ -1,0 +1,379 @@
+// Runs of the native tool that fail in ways only a real process shows: a limit on file size or
+// on memory, a termination signal in the middle of a write, a folder that refuses new files and
+// a settings file that may not be read (as a user without privileges), a folder named in CP932,
+// an executable named after its own file, a run killed outright. Whatever happens, the host never
+// reads its own input back, the settings file is the previous or the new one, and no temporary
+// file stays.
+//
+// These start the tool directly (POSIX), not through an emulator: under Wine the limits and
+// signals would act on Wine, and the Windows build has tests of its own for what applies there.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kHostAttrs = "lg2\r\nly5\r\nlc3\r\nlt2\r\nlw4\r\n";
+
+std::string HostExchange() {
+  return kHostAttrs + "hp1 10 20\r\nhp2 110 70\r\n";
+}
+// What "/R0" writes for it with the settings below (colour and line type "the host's").
+const std::string kNewExchange = kHostAttrs + "10 20 110 70\r\n";
+
+// A settings file with presets; presets lines of about 16 bytes.
+std::string Settings(std::size_t presets) {
+  std::string s =
+      kBom + "50\r\n50\r\n7\r\n8\r\n0\r\n0\r\n-1\r\n" + std::to_string(presets) + "\r\n";
+  s.reserve(s.size() + presets * 18);
+  for (std::size_t i = 0; i < presets; ++i) s += "C=1 L=2 W=" + std::to_string(i) + "\r\n";
+  return s;
+}
+// ... and what "/R0" leaves in it: the last end point is point 2.
+std::string SettingsAfter(std::size_t presets) {
+  std::string s = Settings(presets);
+  return s.replace(s.find("7\r\n8\r\n"), 6, "110\r\n70\r\n");
+}
+
+bool IsTemporary(const std::string& name) {
+  return name.rfind("tovrin-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp";
+}
+std::vector<std::string> Temporaries(const fs::path& folder) {
+  std::vector<std::string> t;
+  for (const std::string& n : e2e::Listing(folder))
+    if (IsTemporary(n)) t.push_back(n);
+  return t;
+}
+
+// How the child is set up before the tool starts, beyond what the host does.
+struct ChildSetup {
+  rlim_t fileSize = RLIM_INFINITY;
+  rlim_t addressSpace = RLIM_INFINITY;
+  bool dropPrivileges = false;  // run as "nobody" when the test runs as root
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// Starts the tool as the host does: in the folder given, every termination signal at its default
+// (whatever the test's own parent ignores), output to files outside the tool's folder.
+pid_t Start(const fs::path& tool, const std::vector<std::string>& args, const fs::path& capture,
+            const ChildSetup& setup = {}) {
+  std::vector<std::string> argv = {tool.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  const std::string out = (capture / "stdout").string(), err = (capture / "stderr").string();
+  const std::string cwd = tool.parent_path().string();
+
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGXFSZ}) std::signal(sig, SIG_DFL);
+  const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(125);
+  rlimit r{};
+  if (setup.fileSize != RLIM_INFINITY) {
+    r.rlim_cur = r.rlim_max = setup.fileSize;
+    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(124);
+  }
+  if (setup.addressSpace != RLIM_INFINITY) {
+    r.rlim_cur = r.rlim_max = setup.addressSpace;
+    if (setrlimit(RLIMIT_AS, &r) != 0) _exit(124);
+  }
+  if (setup.dropPrivileges &&
+      (setgroups(0, nullptr) != 0 || setgid(setup.gid) != 0 || setuid(setup.uid) != 0))
+    _exit(123);
+  execv(cargv[0], cargv.data());
+  _exit(127);
+}
+
+// The exit status, or 128 + n for a process that died of signal n.
+int Wait(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// True once the process has a handler for sig (Linux: /proc/<pid>/status), or it is gone.
+bool HandlerInstalled(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  if (!status) return true;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+      return (mask >> (sig - 1)) & 1;
+    }
+  }
+  return true;
+}
+
+// A folder of the host with the tool in it.
+class HostFolder {
+ public:
+  explicit HostFolder(const std::string& name = "host", const std::string& toolName = "") {
+    folder_ = temp_.path() / name;
+    fs::create_directory(folder_);
+    const fs::path built = e2e::Setup().tool;
+    tool_ = folder_ / (toolName.empty() ? built.filename().string() : toolName);
+    fs::copy_file(built, tool_);
+    fs::create_directory(temp_.path() / "capture");
+  }
+  const fs::path& folder() const { return folder_; }
+  const fs::path& tool() const { return tool_; }
+  fs::path exchange() const { return folder_ / "JWC_TEMP.TXT"; }
+  fs::path settings() const { return folder_ / e2e::SettingsFileName(tool_); }
+  fs::path capture() const { return temp_.path() / "capture"; }
+  std::string err() const { return e2e::ReadBytes(capture() / "stderr").value_or(""); }
+  // Lets a user without privileges into the folder (the temporary folder above it is the test's
+  // own, closed to others).
+  void OpenToOthers(fs::perms folderPerms) const {
+    fs::permissions(temp_.path(), fs::perms::owner_all | fs::perms::group_exec |
+                                      fs::perms::others_exec | fs::perms::group_read |
+                                      fs::perms::others_read);
+    fs::permissions(capture(), fs::perms::all);
+    fs::permissions(folder_, folderPerms);
+  }
+  ~HostFolder() {
+    std::error_code ec;
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+
+ private:
+  e2e::TempFolder temp_;
+  fs::path folder_, tool_;
+};
+
+class NativeRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::Setup().emulator.empty())
+      GTEST_SKIP() << "limits and signals of a process under an emulator act on the emulator";
+  }
+  // The setup that runs the tool as a user without privileges: "nobody" when the test runs as
+  // root (who may read and write anything), the test's own user otherwise.
+  static bool Unprivileged(ChildSetup& s) {
+    if (geteuid() != 0) return true;
+    const passwd* pw = getpwnam("nobody");
+    if (!pw) return false;
+    s.dropPrivileges = true;
+    s.uid = pw->pw_uid;
+    s.gid = pw->pw_gid;
+    return true;
+  }
+};
+
+TEST_F(NativeRun, AFileSizeLimitFailsTheWritesInsteadOfKillingTheRun) {
+  HostFolder h;
+  e2e::WriteBytes(h.exchange(), HostExchange());
+  e2e::WriteBytes(h.settings(), Settings(100));
+  ChildSetup s;
+  s.fileSize = 16;  // smaller than either file
+  const int status = Wait(Start(h.tool(), {"/R0"}, h.capture(), s));
+  EXPECT_EQ(status, 1) << "not " << 128 + SIGXFSZ << " (SIGXFSZ)";
+  EXPECT_FALSE(fs::exists(h.exchange())) << "the host's input must not stay";
+  EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(100));
+  EXPECT_EQ(e2e::Listing(h.folder()).size(), 2u) << "the tool and its settings, nothing else";
+}
+
+TEST_F(NativeRun, MemoryRunningOutEndsTheRunWithoutTheHostsInput) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit allows";
+#endif
+  HostFolder h;
+  // 24 MB of line records: the file fits into the limit, the entities it holds do not.
+  std::string big = HostExchange();
+  big.reserve(24 << 20);
+  while (big.size() < (24u << 20)) big += "0 0 1 1\r\n";
+  e2e::WriteBytes(h.exchange(), big);
+  e2e::WriteBytes(h.settings(), Settings(100));
+  ChildSetup s;
+  s.addressSpace = 96u << 20;
+  const int status = Wait(Start(h.tool(), {"/R0"}, h.capture(), s));
+  EXPECT_EQ(status, 1) << h.err();
+  const auto left = e2e::ReadBytes(h.exchange());
+  EXPECT_TRUE(!left || *left == "hq\r\n") << "the host's input must not stay";
+  EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(100));
+  EXPECT_TRUE(Temporaries(h.folder()).empty());
+}
+
+struct SignalCase {
+  int sig;
+  const char* name;
+};
+class Signal : public NativeRun, public ::testing::WithParamInterface<SignalCase> {};
+
+// In the middle of the settings file's write (many presets make it long), as soon as a temporary
+// file shows: it goes, the previous presets stay, and the run ends by the signal.
+TEST_P(Signal, DuringAWriteLeavesNoTemporaryFileAndThePreviousSettings) {
+  const int sig = GetParam().sig;
+  HostFolder h;
+  e2e::WriteBytes(h.exchange(), HostExchange());
+  const std::string previous = Settings(1000000);  // about 17 MB
+  e2e::WriteBytes(h.settings(), previous);
+  const pid_t pid = Start(h.tool(), {"/R0"}, h.capture());
+  bool seen = false;
+  for (int i = 0; i < 200000 && !seen; ++i) {
+    seen = !Temporaries(h.folder()).empty();
+    if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  ASSERT_TRUE(seen) << "no temporary file showed";
+  kill(pid, sig);
+  EXPECT_EQ(Wait(pid), 128 + sig);
+  EXPECT_TRUE(Temporaries(h.folder()).empty());
+  // The exchange file is new (written before the settings) or, were it caught in its own short
+  // write, gone; never the host's input.
+  const auto exchange = e2e::ReadBytes(h.exchange());
+  EXPECT_TRUE(!exchange || *exchange == kNewExchange);
+  EXPECT_TRUE(e2e::ReadBytes(h.settings()) == previous) << "the presets were replaced or cut";
+}
+
+// While the exchange file is read (a long one): the host's input goes, the settings stay.
+TEST_P(Signal, WhileReadingTakesTheHostsInputAway) {
+  const int sig = GetParam().sig;
+  HostFolder h;
+  std::string big = HostExchange();
+  while (big.size() < (32u << 20)) big += "hp3 1 2\r\n";
+  e2e::WriteBytes(h.exchange(), big);
+  e2e::WriteBytes(h.settings(), Settings(10));
+  const pid_t pid = Start(h.tool(), {"/R0"}, h.capture());
+  for (int i = 0; i < 100000 && !HandlerInstalled(pid, sig); ++i)
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  kill(pid, sig);
+  EXPECT_EQ(Wait(pid), 128 + sig);
+  const auto exchange = e2e::ReadBytes(h.exchange());
+  EXPECT_TRUE(!exchange || *exchange == kNewExchange) << "the host's input must not stay";
+  EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(10));
+  EXPECT_TRUE(Temporaries(h.folder()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Termination, Signal,
+                         ::testing::Values(SignalCase{SIGTERM, "SIGTERM"},
+                                           SignalCase{SIGINT, "SIGINT"},
+                                           SignalCase{SIGHUP, "SIGHUP"}),
+                         [](const ::testing::TestParamInfo<SignalCase>& signal) {
+                           return std::string(signal.param.name);
+                         });
+
+TEST_F(NativeRun, AFolderThatRefusesNewFilesGetsNothingToDrawAndKeepsThePresets) {
+  ChildSetup s;
+  if (!Unprivileged(s)) GTEST_SKIP() << "running as root without a user \"nobody\" to drop to";
+  HostFolder h;
+  e2e::WriteBytes(h.exchange(), HostExchange());
+  e2e::WriteBytes(h.settings(), Settings(5));
+  fs::permissions(h.exchange(), fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                    ~fs::perms::others_exec);  // 0666: the file may be written
+  // 0555: nothing may be created or deleted in the folder, by its owner neither.
+  h.OpenToOthers(fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const int status = Wait(Start(h.tool(), {"/R0"}, h.capture(), s));
+  EXPECT_EQ(status, 1) << h.err();
+  EXPECT_EQ(e2e::ReadBytes(h.exchange()), "hq\r\n");
+  EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(5));
+  EXPECT_EQ(e2e::Listing(h.folder()).size(), 3u);
+}
+
+TEST_F(NativeRun, ASettingsFileThatMayNotBeReadKeepsItsPresetsAndTheLineIsDrawn) {
+  ChildSetup s;
+  if (!Unprivileged(s)) GTEST_SKIP() << "running as root without a user \"nobody\" to drop to";
+  HostFolder h;
+  e2e::WriteBytes(h.exchange(), HostExchange());
+  e2e::WriteBytes(h.settings(), Settings(5));
+  fs::permissions(h.exchange(), fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                    ~fs::perms::others_exec);
+  fs::permissions(h.settings(), fs::perms::owner_write);  // 0200: not even its owner may read it
+  h.OpenToOthers(fs::perms::all);                         // the folder takes new files from anyone
+  const int status = Wait(Start(h.tool(), {"/R0"}, h.capture(), s));
+  EXPECT_EQ(status, 0) << h.err();
+  // Drawn with the defaults (the same as with this file's first lines).
+  EXPECT_EQ(e2e::ReadBytes(h.exchange()), kNewExchange);
+  EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(5)) << "the presets must not be written over";
+  EXPECT_TRUE(Temporaries(h.folder()).empty());
+}
+
+TEST_F(NativeRun, AFolderNamedInCp932IsFoundByItsBytes) {
+  HostFolder h("\x90\x7D\x96\xCA host");  // 図面 in CP932: no UTF-8
+  e2e::WriteBytes(h.exchange(), HostExchange());
+  e2e::WriteBytes(h.settings(), Settings(2));
+  const int status = Wait(Start(h.tool(), {"/R0"}, h.capture()));
+  EXPECT_EQ(status, 0) << h.err();
+  EXPECT_EQ(e2e::ReadBytes(h.exchange()), kNewExchange);
+  EXPECT_EQ(e2e::ReadBytes(h.settings()), SettingsAfter(2));
+  EXPECT_EQ(e2e::Listing(h.folder()).size(), 3u);
+}
+
+TEST_F(NativeRun, AnExecutableNamedAfterItsOwnFileIsNeverWrittenOver) {
+  const struct {
+    const char* name;
+    const char* otherFile;  // the run's file that is not the executable
+  } cases[] = {{"tool.dat", "JWC_TEMP.TXT"}, {"JWC_TEMP.TXT", "JWC_TEMP.dat"}};
+  const auto built = e2e::ReadBytes(e2e::Setup().tool);
+  ASSERT_TRUE(built);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostFolder h("host", c.name);
+    if (std::string(c.otherFile) == "JWC_TEMP.TXT") e2e::WriteBytes(h.exchange(), HostExchange());
+    const int status = Wait(Start(h.tool(), {"/R0"}, h.capture()));
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(h.err().find("this executable itself"), std::string::npos) << h.err();
+    EXPECT_EQ(e2e::ReadBytes(h.tool()), *built);
+    EXPECT_TRUE(fs::exists(h.folder() / c.otherFile));
+  }
+}
+
+// A run killed outright in the middle of the settings file's write leaves its temporary file; a
+// later run removes it once it is old enough to belong to no live writer.
+TEST_F(NativeRun, TheTemporaryFileOfAKilledRunIsRemovedByALaterRun) {
+  HostFolder h;
+  e2e::WriteBytes(h.exchange(), HostExchange());
+  const std::string previous = Settings(1000000);
+  e2e::WriteBytes(h.settings(), previous);
+  const pid_t pid = Start(h.tool(), {"/R0"}, h.capture());
+  std::vector<std::string> temps;
+  for (int i = 0; i < 200000 && temps.empty(); ++i) {
+    temps = Temporaries(h.folder());
+    if (temps.empty()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  ASSERT_EQ(temps.size(), 1u);
+  kill(pid, SIGKILL);
+  ASSERT_EQ(Wait(pid), 128 + SIGKILL);
+  ASSERT_EQ(Temporaries(h.folder()), temps) << "a killed run cannot clean up after itself";
+  EXPECT_EQ(e2e::ReadBytes(h.settings()), previous);
+
+  // Right away the file might still be a writer's on another machine: it stays.
+  e2e::WriteBytes(h.exchange(), HostExchange());
+  e2e::WriteBytes(h.settings(), Settings(2));
+  EXPECT_EQ(Wait(Start(h.tool(), {"/R0"}, h.capture())), 0);
+  EXPECT_EQ(Temporaries(h.folder()), temps);
+
+  // An hour later it goes.
+  const fs::path leftover = h.folder() / temps[0];
+  fs::last_write_time(leftover, fs::last_write_time(leftover) - std::chrono::hours(1));
+  e2e::WriteBytes(h.exchange(), HostExchange());
+  EXPECT_EQ(Wait(Start(h.tool(), {"/R0"}, h.capture())), 0);
+  EXPECT_TRUE(Temporaries(h.folder()).empty());
+  EXPECT_EQ(e2e::ReadBytes(h.exchange()), kNewExchange);
+  EXPECT_EQ(e2e::ReadBytes(h.settings()), SettingsAfter(2));
+}
+
+}  // namespace

@@ -8,7 +8,6 @@
 #include "HugePages.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "ReadState.h"
 #include "TextFile.h"
 
 namespace JwwGaibu {
@@ -182,7 +181,6 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
    public:
     explicit Sink(TJGdata& d) : d_(d) {}
     void Begin(const MyFunc::TextFileInfo& info) override {
-      begun = true;
       encoding = info.encoding;
       // The last line may lack its break.
       const std::size_t most =
@@ -198,21 +196,14 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
       }
     }
     MyFunc::TextEncoding encoding = MyFunc::TextEncoding::Ansi;
-    bool begun = false;
 
    private:
     TJGdata& d_;
   };
 
   MojiCode = false;
-  // A read that fails after the first lines were handed over (the text layer reads the file in
-  // pieces) leaves the object as a file that cannot be read at all does: as it was.
-  const TJGdataReadState before(*this);
   Sink sink(*this);
-  if (!MyFunc::ReadTextFileLines(fn, sink)) {
-    if (sink.begun) before.Restore(*this);
-    return false;
-  }
+  if (!MyFunc::ReadTextFileLines(fn, sink)) return false;
   MojiCode = sink.encoding == MyFunc::TextEncoding::Utf8;
   return true;
 }

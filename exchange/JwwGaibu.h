@@ -200,9 +200,6 @@ class TJGdata {
   // (exchange/EntityStore.h), internal to the library.
   friend struct TJGdataReader;
   friend struct TJGdataStore;
-  // What reading a file can change, kept so that a read that fails halfway can be undone
-  // (exchange/ReadState.h).
-  friend struct TJGdataReadState;
   // The emitters of the replay (exchange/Replay.h), which write a stored text's font through
   // S_FontOf.
   friend struct TJGdataReplay;

@@ -230,7 +230,9 @@ bool SplitPlainLine(std::basic_string_view<Char> s, TokenBuffer<Char>& tb, int32
 
 #else
 
-enum : uint8_t { kTokenUnit = 0, kSeparator = 1, kSpecial = 2 };
+constexpr uint8_t kTokenUnit = 0;
+constexpr uint8_t kSeparator = 1;
+constexpr uint8_t kSpecial = 2;
 constexpr std::array<uint8_t, 128> kUnitClass = [] {
   std::array<uint8_t, 128> t{};
   for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = kSpecial;

@@ -525,10 +525,18 @@ void EndCleanlyOnSignals() {
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGXFSZ, &ignore, nullptr);
 
+  // Held back until the run has named its file (SetFileToClearOnSignal), and from before the
+  // first handler is in place: a signal in between would end the process with the handler
+  // installed but nothing yet to clear.
+  sigset_t all;
+  sigemptyset(&all);
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&all, sig);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+
   struct sigaction end {};
   end.sa_handler = &EndBySignal;
-  sigemptyset(&end.sa_mask);
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&end.sa_mask, sig);
+  end.sa_mask = all;
   sigemptyset(&detail::g_handledSignals);
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     // A signal that the caller has the process ignore (nohup, a background job) stays ignored.
@@ -537,8 +545,13 @@ void EndCleanlyOnSignals() {
     ::sigaction(sig, &end, nullptr);
     sigaddset(&detail::g_handledSignals, sig);
   }
-  // Held back until the run has named its file (SetFileToClearOnSignal).
-  pthread_sigmask(SIG_BLOCK, &detail::g_handledSignals, nullptr);
+  // The ignored ones need no holding back: as they were.
+  sigset_t ignored;
+  sigemptyset(&ignored);
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+    if (!sigismember(&detail::g_handledSignals, sig) && !sigismember(&before, sig))
+      sigaddset(&ignored, sig);
+  pthread_sigmask(SIG_UNBLOCK, &ignored, nullptr);
   detail::g_signalsHandled.store(true);
 }
 

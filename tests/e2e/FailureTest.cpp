@@ -349,9 +349,11 @@ TEST_F(NativeRun, TheTemporaryFileOfAKilledRunIsRemovedByALaterRun) {
   const std::string previous = Settings(1000000);
   e2e::WriteBytes(h.settings(), previous);
   const pid_t pid = Start(h.tool(), {"/R0"}, h.capture());
+  // The exchange file is written first and in a moment; the settings file after it, long enough
+  // to be caught: only once the exchange file is new is the temporary file the settings file's.
   std::vector<std::string> temps;
   for (int i = 0; i < 200000 && temps.empty(); ++i) {
-    temps = Temporaries(h.folder());
+    if (e2e::ReadBytes(h.exchange()) == kNewExchange) temps = Temporaries(h.folder());
     if (temps.empty()) std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   ASSERT_EQ(temps.size(), 1u);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -44,7 +45,9 @@ TempFolder::~TempFolder() {
   fs::remove_all(path_, ec);
 }
 
-RunResult Run(const fs::path& tool, const std::vector<std::string>& args, const fs::path& cwd) {
+namespace {
+
+RunResult RunOnce(const fs::path& tool, const std::vector<std::string>& args, const fs::path& cwd) {
   std::vector<std::string> argv = Setup().emulator;
   argv.push_back(tool.string());
   argv.insert(argv.end(), args.begin(), args.end());
@@ -75,6 +78,34 @@ RunResult Run(const fs::path& tool, const std::vector<std::string>& args, const 
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.out = ReadBytes(outFile).value_or("");
   r.err = ReadBytes(errFile).value_or("");
+  return r;
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder))
+    files[e.path().filename().string()] = ReadBytes(e.path()).value_or("(not a file)");
+  return files;
+}
+
+}  // namespace
+
+RunResult Run(const fs::path& tool, const std::vector<std::string>& args, const fs::path& cwd) {
+  if (Setup().emulator.empty()) return RunOnce(tool, args, cwd);
+  // Wine now and then ends a start with status 1 before the program has run: nothing written,
+  // not a byte of the tool's folder changed (seen about once in 4,500 starts; a build of the tool
+  // that logged each of its own ways to end logged none of them in the failure it caught). A
+  // line run of ours never ends like that: one that fails takes the host's file away. Such a start
+  // is made once more, and the log says so; a tool that really ended so would do it again.
+  const fs::path folder = tool.parent_path();
+  const std::map<std::string, std::string> before = Contents(folder);
+  RunResult r = RunOnce(tool, args, cwd);
+  if (r.exitCode == 1 && r.out.empty() && Contents(folder) == before) {
+    std::fprintf(stderr, "e2e: the emulator ended %s with status 1 before it ran; started again\n",
+                 tool.filename().string().c_str());
+    r = RunOnce(tool, args, cwd);
+  }
   return r;
 }
 

@@ -94,8 +94,8 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
 RunResult Run(const fs::path& tool, const std::vector<std::string>& args, const fs::path& cwd) {
   if (Setup().emulator.empty()) return RunOnce(tool, args, cwd);
   // Wine now and then ends a start with status 1 before the program has run: nothing written,
-  // not a byte of the tool's folder changed (seen about once in 4,500 starts; a build of the tool
-  // that logged each of its own ways to end logged none of them in the failure it caught). A
+  // not a byte of the tool's folder changed (seen twice in about 18,000 starts; a build of the
+  // tool that logged each of its own ways to end logged none of them in the failure it caught). A
   // line run of ours never ends like that: one that fails takes the host's file away. Such a start
   // is made once more, and the log says so; a tool that really ended so would do it again.
   const fs::path folder = tool.parent_path();

@@ -25,17 +25,14 @@ fi
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tovrin-wine.XXXXXX")
 export WINEPREFIX
-# shellcheck source=../scripts/wine-env.sh
-. scripts/wine-env.sh
 work=$(mktemp -d)
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX" "$WINEPREFIX.lock" "$work"
 }
 trap cleanup EXIT
-scripts/wine-prefix.sh
-wineserver -p </dev/null >/dev/null 2>&1
-wine wineboot </dev/null >/dev/null 2>&1
+# shellcheck source=../scripts/wine-session.sh
+. scripts/wine-session.sh
 
 mkdir "$work/native" "$work/windows"
 cp build/bench/tool/tovrin "$work/native/"

@@ -16,12 +16,9 @@ if [ "${1:-}" = --on-screen ]; then
   dir=$work/unpacked/$3
   WINEPREFIX="$work/prefix"
   export WINEPREFIX
-  # shellcheck source=wine-env.sh
-  . scripts/wine-env.sh
   trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-  scripts/wine-prefix.sh
-  wineserver -p </dev/null >/dev/null 2>&1
-  wine wineboot </dev/null >/dev/null 2>&1
+  # shellcheck source=wine-session.sh
+  . scripts/wine-session.sh
 
   crlf() { printf '%s\r\n' "$@"; }
   expect_file() {  # file, what, expected bytes

@@ -39,17 +39,13 @@ fi
 # in it well under a second.
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tovrin-wine.XXXXXX")
 export WINEPREFIX
-# shellcheck source=wine-env.sh
-. scripts/wine-env.sh
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
 }
 trap cleanup EXIT
-scripts/wine-prefix.sh
-# A persistent wineserver, with Wine's services started once, spares every test their start.
-wineserver -p </dev/null >/dev/null 2>&1
-wine wineboot </dev/null >/dev/null 2>&1
+# shellcheck source=wine-session.sh
+. scripts/wine-session.sh
 
 echo "== line runs of tovrin.exe (end-to-end table under Wine)"
 TOVRIN_E2E_TOOL="$PWD/build/windows/tool/tovrin.exe" TOVRIN_E2E_EMULATOR="$PWD/scripts/wine-run.sh" \

@@ -528,29 +528,28 @@ void EndCleanlyOnSignals() {
   // Held back until the run has named its file (SetFileToClearOnSignal), and from before the
   // first handler is in place: a signal in between would end the process with the handler
   // installed but nothing yet to clear.
-  sigset_t all;
+  constexpr int kEnding[] = {SIGTERM, SIGINT, SIGHUP};
+  sigset_t all, before, ignored;
   sigemptyset(&all);
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&all, sig);
-  sigset_t before;
+  sigemptyset(&ignored);
+  for (const int sig : kEnding) sigaddset(&all, sig);
   pthread_sigmask(SIG_BLOCK, &all, &before);
 
   struct sigaction end {};
   end.sa_handler = &EndBySignal;
   end.sa_mask = all;
   sigemptyset(&detail::g_handledSignals);
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    // A signal that the caller has the process ignore (nohup, a background job) stays ignored.
+  for (const int sig : kEnding) {
+    // A signal that the caller has the process ignore (nohup, a background job) stays ignored,
+    // and needs no holding back: it is let through again unless the caller held it back itself.
     struct sigaction old {};
-    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+      if (!sigismember(&before, sig)) sigaddset(&ignored, sig);
+      continue;
+    }
     ::sigaction(sig, &end, nullptr);
     sigaddset(&detail::g_handledSignals, sig);
   }
-  // The ignored ones need no holding back: as they were.
-  sigset_t ignored;
-  sigemptyset(&ignored);
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP})
-    if (!sigismember(&detail::g_handledSignals, sig) && !sigismember(&before, sig))
-      sigaddset(&ignored, sig);
   pthread_sigmask(SIG_UNBLOCK, &ignored, nullptr);
   detail::g_signalsHandled.store(true);
 }

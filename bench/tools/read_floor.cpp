@@ -9,7 +9,6 @@
 //   read_floor both  <file> <lines> <entities>  one after the other, as a read does
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,8 +52,11 @@ void FillStore(int32_t lines, int32_t entities, unsigned long long& sum) {
       e.x1 = e.y1 = e.x2 = e.y2 = k;
     }
   }
-  sum += static_cast<unsigned long long>(order[static_cast<std::size_t>(orderN / 2)].no) +
-         static_cast<unsigned long long>(lineN);
+  // A sample of what was stored, so that nothing can drop the stores.
+  for (std::size_t i = 0; i < static_cast<std::size_t>(orderN); i += 512)
+    sum += static_cast<unsigned long long>(order[i].no);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(lineN); i += 512)
+    sum += static_cast<unsigned long long>(line[i].x2);
 }
 
 int Usage() {

@@ -27,11 +27,11 @@ bool ReadWhole(const char* path, unsigned long long& sum) {
   return true;
 }
 
-// Room for count elements in whole huge pages, advised to be backed by them, as the reader reserves
-// a big array ahead.
+// Room for count elements, rounded up to the growth step and then to whole huge pages, advised to
+// be backed by them, as the reader reserves a big array ahead.
 template <typename T>
 void Reserve(std::vector<T>& a, std::size_t count) {
-  const std::size_t bytes = MyFunc::HugePageBlockSize(count * sizeof(T));
+  const std::size_t bytes = MyFunc::HugePageBlockSize((count + 999) / 1000 * 1000 * sizeof(T));
   a.reserve(bytes / sizeof(T));
   MyFunc::AdviseHugePages(a.data(), a.capacity() * sizeof(T));
 }

@@ -33,8 +33,9 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$root/all/bench/gen_exchange" "$records" "$work/utf8.txt" utf8 >/dev/null
-"$root/all/bench/gen_exchange" "$records" "$work/ansi.txt" ansi >/dev/null
+# shellcheck source=bench/prepare.sh
+. bench/prepare.sh
+bench_files "$root/all/bench/gen_exchange" "$records" "$work"
 
 for f in utf8 ansi; do
   echo "== $f: every fast path, and without each family"

@@ -12,15 +12,13 @@ cd "$(dirname "$0")/.."
 records=${1:-1000000}
 runs=${2:-20}
 
-scripts/setup.sh build bench
-cmake --preset bench -DTOVRIN_BUILD_TOOL=ON >/dev/null
-cmake --build --preset bench --target gen_exchange read_exchange read_floor >/dev/null
-bin=build/bench/bench
+# shellcheck source=bench/prepare.sh
+. bench/prepare.sh
+bench_build gen_exchange read_exchange read_floor
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$bin/gen_exchange" "$records" "$work/utf8.txt" utf8
-"$bin/gen_exchange" "$records" "$work/ansi.txt" ansi
+bench_files "$bin/gen_exchange" "$records" "$work"
 
 for f in utf8 ansi; do
   # "entities N: lines L ..." from the reader itself, so that the floor stores what a read stores.

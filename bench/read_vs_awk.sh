@@ -12,16 +12,13 @@ cd "$(dirname "$0")/.."
 records=${1:-1000000}
 pairs=${2:-15}
 
-scripts/setup.sh build bench
-# The benchmarks need neither the tests nor the line tool.
-cmake --preset bench -DTOVRIN_BUILD_TOOL=ON >/dev/null
-cmake --build --preset bench --target gen_exchange read_exchange bench_tovrin >/dev/null
-bin=build/bench/bench
+# shellcheck source=bench/prepare.sh
+. bench/prepare.sh
+bench_build gen_exchange read_exchange bench_tovrin
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$bin/gen_exchange" "$records" "$work/utf8.txt" utf8
-"$bin/gen_exchange" "$records" "$work/ansi.txt" ansi
+bench_files "$bin/gen_exchange" "$records" "$work"
 ls -l "$work"
 
 awks=(mawk)

@@ -13,10 +13,10 @@ records=${1:-1000000}
 runs=${2:-10}
 
 if [ "${3:-}" != --on-screen ]; then
-  scripts/setup.sh build bench
+  # shellcheck source=bench/prepare.sh
+  . bench/prepare.sh
+  bench_build tovrin gen_exchange
   scripts/setup.sh windows
-  cmake --preset bench -DTOVRIN_BUILD_TOOL=ON >/dev/null
-  cmake --build --preset bench --target tovrin gen_exchange >/dev/null
   cmake --preset windows >/dev/null
   cmake --build --preset windows --target tovrin >/dev/null
   # Wine's desktop process wants an X screen, as in the Windows tests.
@@ -38,8 +38,9 @@ mkdir "$work/native" "$work/windows"
 cp build/bench/tool/tovrin "$work/native/"
 cp build/windows/tool/tovrin.exe "$work/windows/"
 cp tests/data/sample/JWC_TEMP.TXT "$work/sample.txt"
-build/bench/bench/gen_exchange "$records" "$work/utf8.txt" utf8 >/dev/null
-build/bench/bench/gen_exchange "$records" "$work/ansi.txt" ansi >/dev/null
+# shellcheck source=bench/prepare.sh
+. bench/prepare.sh
+bench_files build/bench/bench/gen_exchange "$records" "$work"
 
 for f in sample utf8 ansi; do
   echo "== $f ($(stat -c %s "$work/$f.txt") bytes): tovrin /R0, native and tovrin.exe under Wine"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the release for Windows users, from a clean checkout on a fresh Debian machine:
 #
-#   dist/tovrin-<version>-windows-x64.zip   one folder tovrin-<version>/ holding tovrin.exe,
-#                                           LICENSE.txt and the users' guide tovrin-guide-ja.html
+#   dist/tovrin-<version>-windows-x64.zip   one folder tovrin-<version>/ holding tovrin.exe, the
+#                                           registration files tovrin-*.bat through which the
+#                                           host starts it, LICENSE.txt and the users' guide
+#                                           tovrin-guide-ja.html
 #   dist/SHA256SUMS                         the archive's SHA-256, as sha256sum writes it
 #
 # The same commit gives the same bytes from any folder, on any day: the executable is built by the
@@ -39,6 +41,8 @@ stage=build/release/dist/$name
 rm -rf build/release/dist
 mkdir -p "$stage"
 cp build/release/tool/tovrin.exe "$stage/tovrin.exe"
+# The registration files, in the host's code page, from registration/*.bat.in.
+/usr/bin/python3 scripts/make-registration.py "$stage"
 # Notepad and every other Windows editor read CR LF.
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 echo "== the users' guide"

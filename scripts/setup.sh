@@ -9,10 +9,10 @@ groups=("$@")
 packages=()
 for g in "${groups[@]}"; do
   case "$g" in
-    build) packages+=(cmake ninja-build g++ make googletest libgtest-dev libgmock-dev) ;;
+    build) packages+=(cmake ninja-build g++ make googletest libgtest-dev libgmock-dev python3) ;;
     format) packages+=(clang-format git) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth
-                        fonts-ipafont-gothic fontconfig locales x11-apps imagemagick) ;;
+                        fonts-ipafont-gothic fontconfig locales x11-apps imagemagick python3) ;;
     release) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64 python3 python3-markdown) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev mawk gawk hyperfine time) ;;

@@ -4,58 +4,24 @@
 #      time zone and under another umask, and requires the same bytes;
 #   2. checks the archive's listing, the executable (no time stamp, no build paths, the version)
 #      and the guide (the version, every picture inside, nothing from outside);
-#   3. unpacks the archive into a fresh folder and, under Wine on a virtual X screen, runs a line
-#      run and a dialog run (OK) of the unpacked tovrin.exe there, checking the files they leave.
+#   3. unpacks the archive into a fresh folder and, under Wine on a virtual X screen, lets the host
+#      stand-in (tests/host/standin.py) check every registration file in it by the host's rules
+#      and run it as the host would, with the unpacked tovrin.exe: line runs of every switch and a
+#      dialog run (OK), checking the exchange and settings files they leave.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 if [ "${1:-}" = --on-screen ]; then
-  # ---- 3. the unpacked tovrin.exe under Wine (runs inside xvfb-run) ----
+  # ---- 3. the unpacked folder under Wine (runs inside xvfb-run) ----
   work=$2
-  dir=$work/unpacked/$3
   WINEPREFIX="$work/prefix"
   export WINEPREFIX
   trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
   # shellcheck source=wine-session.sh
   . scripts/wine-session.sh
-
-  crlf() { printf '%s\r\n' "$@"; }
-  expect_file() {  # file, what, expected bytes
-    if ! cmp -s "$1" <(printf '%s' "$3"); then
-      echo "test-release: $2 is not as expected:" >&2
-      diff <(printf '%s' "$3" | od -c) <(od -c "$1") >&2 || true
-      exit 1
-    fi
-  }
-
-  echo "== line run of the unpacked tovrin.exe: /R1 on the sample drawing"
-  cp tests/data/sample/JWC_TEMP.TXT "$dir/JWC_TEMP.TXT"
-  scripts/wine-run.sh "$dir/tovrin.exe" /R1
-  # Layer group 2, layer 5, colour 3, line type 1 and width 2 of the host, then the lines through
-  # the points 1 to 4; the settings file now holds L = (40, 80).
-  expect_file "$dir/JWC_TEMP.TXT" "the exchange file after /R1" \
-    "$(crlf lg2 ly5 lc3 lt1 lw2 '0 0 100 0' '100 0 100 50' '100 50 40 80')"$'\n'
-  expect_file "$dir/tovrin.dat" "the settings file after /R1" \
-    $'\xEF\xBB\xBF'"$(crlf 50 50 40 80 0 0 -1 0)"$'\n'
-
-  echo "== dialog run of the unpacked tovrin.exe: colour SXF-3, OK"
-  cp "$dir/JWC_TEMP.TXT" "$work/exchange-before"
-  { printf '\xEF\xBB\xBF'; printf '%s\r\n' 20 20 40 80 0 0 25 1 'C=3 L=0 W=25'; } >"$dir/tovrin.dat"
-  wine "$work/press-ok.exe" "Z:$dir/tovrin.exe" 12 </dev/null
-  # OK stored colour position 12; the last end point, line type, width and preset stay. Lines 1
-  # and 2 hold the window position as it was when the dialog closed.
-  if ! sed -e '1s/^\xEF\xBB\xBF//' -e 's/\r$//' "$dir/tovrin.dat" | sed -n '3,$p' |
-    cmp -s - <(printf '%s\n' 40 80 12 0 25 1 'C=3 L=0 W=25'); then
-    echo "test-release: the settings file after OK is not as expected:" >&2
-    od -c "$dir/tovrin.dat" >&2
-    exit 1
-  fi
-  if ! cmp -s "$dir/JWC_TEMP.TXT" "$work/exchange-before"; then
-    echo "test-release: the dialog run changed the exchange file" >&2
-    exit 1
-  fi
-  echo "== the unpacked tovrin.exe ran a line run and a dialog run"
+  echo "== every registration file of the archive, run by the host stand-in"
+  /usr/bin/python3 tests/host/standin.py --host-run "$work/host-run.exe" "$work/unpacked/$3"
   exit 0
 fi
 
@@ -102,7 +68,9 @@ def fail(what):
 
 z = zipfile.ZipFile(archive)
 names = [i.filename for i in z.infolist()]
-want = [f"{name}/", f"{name}/LICENSE.txt", f"{name}/tovrin-guide-ja.html", f"{name}/tovrin.exe"]
+files = ["LICENSE.txt", "tovrin-guide-ja.html", "tovrin.exe", "tovrin-settings.bat"]
+files += [f"tovrin-R{n}.bat" for n in range(10)]
+want = [f"{name}/"] + sorted(f"{name}/{f}" for f in files)
 if names != want:
     fail(f"the archive holds {names}, expected {want}")
 if len({i.date_time for i in z.infolist()}) != 1:
@@ -149,8 +117,8 @@ EOF
 mkdir "$work/unpacked"
 /usr/bin/python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
   "$zip" "$work/unpacked"
-echo "== the dialog helper"
+echo "== the host's launcher for the stand-in"
 x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -Wall -Wextra -municode -static -DUNICODE -D_UNICODE \
-  -Itool -Iexchange -Ishared tests/release/PressOk.cpp -o "$work/press-ok.exe"
+  -Itool -Iexchange -Ishared tests/host/HostRun.cpp -o "$work/host-run.exe"
 xvfb-run -a -s "-screen 0 1024x768x24" "$0" --on-screen "$work" "$name"
 echo "== release stage passed: $(cat dist/SHA256SUMS)"

@@ -28,7 +28,8 @@ HWND FocusOf(DWORD threadId) {
 
 // ---- Layout --------------------------------------------------------------------------------
 
-TEST_F(DialogTest, WindowAndControlsAreLaidOutInFixedPixels) {
+// Where the window and its controls are, at every scale: DialogScaleTest.cpp.
+TEST_F(DialogTest, WindowControlsCaptionsAndLists) {
   TovrinRun run(exe_);
   ASSERT_TRUE(run.Started());
   const HWND hwnd = run.WaitForDialog();
@@ -36,10 +37,6 @@ TEST_F(DialogTest, WindowAndControlsAreLaidOutInFixedPixels) {
   Dialog d(hwnd);
 
   EXPECT_EQ(Utf8(Text(hwnd)), "Tovrin - 線の作図");
-  RECT client;
-  GetClientRect(hwnd, &client);
-  EXPECT_EQ(client.right, 422);
-  EXPECT_EQ(client.bottom, 141);
   const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
   EXPECT_TRUE(style & WS_CAPTION);
   EXPECT_TRUE(style & WS_SYSMENU);
@@ -55,32 +52,20 @@ TEST_F(DialogTest, WindowAndControlsAreLaidOutInFixedPixels) {
   const struct {
     HWND hwnd;
     HWND parent;
-    RECT rect;  // left, top, right, bottom in the parent
     const char* caption;
   } controls[] = {
-      {d.panel2, hwnd, {0, 100, 422, 141}, nullptr},
-      {d.panel1, hwnd, {0, 0, 422, 100}, nullptr},
-      {d.button1, d.panel2, {4, 4, 4 + 85, 4 + 35}, "ＯＫ (&Y)"},
-      {d.button2, d.panel2, {100, 4, 100 + 130, 4 + 35}, "キャンセル (&N)"},
-      {d.label1, d.panel1, {12, 14, 12 + 30, 14 + 16}, "線色"},
-      {d.label2, d.panel1, {12, 44, 12 + 30, 44 + 16}, "線種"},
-      {d.label3, d.panel1, {12, 74, 12 + 30, 74 + 16}, "線幅"},
-      {d.combo1, d.panel1, {56, 9, 56 + 129, 9 + 24}, nullptr},
-      {d.combo2, d.panel1, {56, 39, 56 + 129, 39 + 24}, nullptr},
-      {d.combo3, d.panel1, {56, 69, 56 + 129, 69 + 24}, nullptr},
-      {d.button3, d.panel1, {192, 9, 192 + 73, 9 + 32}, "登録→"},
-      {d.button4, d.panel1, {192, 64, 192 + 73, 64 + 30}, "削除←"},
-      {d.list, d.panel1, {271, 9, 271 + 146, 9 + 85}, nullptr},
+      {d.panel2, hwnd, nullptr},          {d.panel1, hwnd, nullptr},
+      {d.button1, d.panel2, "ＯＫ (&Y)"}, {d.button2, d.panel2, "キャンセル (&N)"},
+      {d.label1, d.panel1, "線色"},       {d.label2, d.panel1, "線種"},
+      {d.label3, d.panel1, "線幅"},       {d.combo1, d.panel1, nullptr},
+      {d.combo2, d.panel1, nullptr},      {d.combo3, d.panel1, nullptr},
+      {d.button3, d.panel1, "登録→"},     {d.button4, d.panel1, "削除←"},
+      {d.list, d.panel1, nullptr},
   };
   for (const auto& c : controls) {
     ASSERT_NE(c.hwnd, nullptr);
     const int id = GetDlgCtrlID(c.hwnd);
     EXPECT_EQ(GetParent(c.hwnd), c.parent) << "control " << id;
-    const RECT r = RectInParent(c.hwnd);
-    EXPECT_EQ(r.left, c.rect.left) << "control " << id;
-    EXPECT_EQ(r.top, c.rect.top) << "control " << id;
-    EXPECT_EQ(r.right, c.rect.right) << "control " << id;
-    EXPECT_EQ(r.bottom, c.rect.bottom) << "control " << id;
     if (c.caption) {
       EXPECT_EQ(Utf8(Text(c.hwnd)), c.caption) << "control " << id;
     }
@@ -107,8 +92,10 @@ TEST_F(DialogTest, WindowAndControlsAreLaidOutInFixedPixels) {
 
   // The money-green background of the form's panels.
   HDC screen = GetDC(nullptr);
-  POINT p{300, 120};  // in panel 2, right of the buttons
-  ClientToScreen(hwnd, &p);
+  RECT panel2;
+  GetClientRect(d.panel2, &panel2);
+  POINT p{panel2.right - 20, panel2.bottom / 2};  // right of the buttons
+  ClientToScreen(d.panel2, &p);
   const COLORREF pixel = GetPixel(screen, p.x, p.y);
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(pixel & 0xFFFFFF, RGB(192, 220, 192) & 0xFFFFFF) << std::hex << pixel;

@@ -8,6 +8,8 @@
 #include <commctrl.h>
 #include <imm.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -89,6 +91,25 @@ int WindowDpi(HWND hwnd) {
   return MonitorDpi(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
 }
 
+// Where a window of the given outer size goes for a stored top-left corner: there, when it lies
+// wholly in the work area of the monitor nearest to it; otherwise moved just far enough to lie in
+// that work area (left and top edge first when it is larger). The arithmetic is wide enough for any
+// stored position.
+POINT OnScreen(int32_t left, int32_t top, SIZE size) {
+  const auto edge = [](int64_t v) {
+    return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  const RECT wanted{left, top, edge(int64_t{left} + size.cx), edge(int64_t{top} + size.cy)};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &mi)) return {left, top};
+  const auto into = [](int64_t pos, int64_t length, LONG low, LONG high) {
+    return static_cast<LONG>(std::max<int64_t>(low, std::min<int64_t>(pos, high - length)));
+  };
+  return {into(left, size.cx, mi.rcWork.left, mi.rcWork.right),
+          into(top, size.cy, mi.rcWork.top, mi.rcWork.bottom)};
+}
+
 std::wstring Wide(std::u16string_view s) {
   return std::wstring(s.begin(), s.end());
 }
@@ -125,6 +146,7 @@ class TDialogView {
   void UseFontForDpi();
   SIZE OuterSize() const;
   void FitClientArea();
+  void KeepOnScreen();
   void ApplyDpi(int dpi, const RECT& suggested);
   void CreateControls();
   HWND Control(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle,
@@ -192,18 +214,22 @@ bool TDialogView::Create(int showCommand) {
   Background = CreateSolidBrush(kMoneyGreen);
   if (!RegisterClasses(instance, Background)) return false;
 
-  // The settings file keeps the outer window's left and top edge in screen pixels, taken as read.
-  // The window opens there at its size for the DPI of that screen.
+  // The settings file keeps the outer window's left and top edge in screen pixels. The window
+  // opens there at its size for the DPI of that screen, unless it would then reach out of the
+  // screen's work area (a position kept at another scale, a screen since removed): then it is
+  // moved into it. The form keeps the position as read until the window closes.
   Dpi = MonitorDpi(MonitorFromPoint(POINT{Form.Left, Form.Top}, MONITOR_DEFAULTTONEAREST));
   const SIZE size = OuterSize();
-  Hwnd = CreateWindowExW(kFormExStyle, kDialogWindowClass, kDialogCaption, kFormStyle, Form.Left,
-                         Form.Top, size.cx, size.cy, nullptr, nullptr, instance, this);
+  const POINT at = OnScreen(Form.Left, Form.Top, size);
+  Hwnd = CreateWindowExW(kFormExStyle, kDialogWindowClass, kDialogCaption, kFormStyle, at.x, at.y,
+                         size.cx, size.cy, nullptr, nullptr, instance, this);
   if (!Hwnd) return false;
   // Windows gives the window the DPI of the screen that it is on, which need not be the one of
   // the stored corner's screen: from here on the window's own DPI counts.
   Dpi = WindowDpi(Hwnd);
   UseFontForDpi();
   FitClientArea();
+  KeepOnScreen();
   CreateControls();
   LayOut();
   FillControls();
@@ -260,6 +286,16 @@ void TDialogView::FitClientArea() {
   if (dx != 0 || dy != 0)
     SetWindowPos(Hwnd, nullptr, 0, 0, size.cx + dx, size.cy + dy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Once more when the window has its final size, which a frame drawn at another DPI, or the DPI of
+// another screen than the stored corner's, may have made larger.
+void TDialogView::KeepOnScreen() {
+  RECT r;
+  if (!GetWindowRect(Hwnd, &r)) return;
+  const POINT at = OnScreen(r.left, r.top, SIZE{r.right - r.left, r.bottom - r.top});
+  if (at.x != r.left || at.y != r.top)
+    SetWindowPos(Hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The window was moved to a screen of another scale, or the scale of its screen was changed:

@@ -1,6 +1,7 @@
 // The settings dialog at the scale of the screen: the window, every control and the font grow with
 // the DPI, nothing overlaps or is cut off and every caption fits; a change of DPI (the window
-// moved to a screen of another scale) lays it out again.
+// moved to a screen of another scale) lays it out again; a stored position that would put the
+// window out of the screen's work area shows it inside.
 //
 // scripts/test-windows.sh runs these tests in Wine sessions at 96, 144 and 192 DPI and names the
 // session's DPI in TOVRIN_TEST_DPI, so that a setting that did not take effect fails here instead
@@ -15,6 +16,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -293,6 +295,79 @@ TEST_F(DialogScaleTest, ADpiChangeLaysTheDialogOutAgain) {
     ExpectTextsFit(form, to);
     from = to;
   }
+}
+
+// ---- A stored position out of the work area -------------------------------------------------
+
+// The settings file keeps the window's corner in screen pixels, which a larger scale or a screen
+// since removed can put out of reach. The window is then shown inside the work area of the screen
+// nearest to it, moved no further than needed, and the run writes the position that the window
+// had. A line run shows no window and writes the position back as read.
+TEST_F(DialogScaleTest, AStoredPositionOutOfTheWorkAreaShowsTheDialogInsideIt) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi));
+  const RECT work = mi.rcWork;
+
+  // The window's size at this DPI, from a window at a position well inside.
+  SIZE size{};
+  {
+    WriteSettings(Settings(), {"120", "80", "0", "0", "0", "0", "-1", "0"});
+    TovrinRun run(exe_);
+    const HWND hwnd = run.WaitForDialog();
+    ASSERT_NE(hwnd, nullptr);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.left, 120) << "a position inside the work area is taken as it is";
+    EXPECT_EQ(r.top, 80);
+    size = {r.right - r.left, r.bottom - r.top};
+    PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(run.WaitForEnd(), 0u);
+  }
+  ASSERT_LE(size.cx, work.right - work.left) << "the screen is too small for this test";
+  ASSERT_LE(size.cy, work.bottom - work.top) << "the screen is too small for this test";
+
+  const struct {
+    const char* what;
+    long left, top;       // stored
+    long shownX, shownY;  // where the window shows
+  } cases[] = {
+      {"half out at the right, as kept at a smaller scale: moved left only",
+       work.right - size.cx / 2, 80, work.right - size.cx, 80},
+      {"far out at the top left, a screen since removed", -30000, -20000, work.left, work.top},
+      {"the largest numbers", INT_MAX, INT_MAX, work.right - size.cx, work.bottom - size.cy},
+      {"the smallest numbers (CreateWindow's 'default position')", INT_MIN, INT_MIN, work.left,
+       work.top},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteSettings(Settings(),
+                  {std::to_string(c.left), std::to_string(c.top), "0", "0", "0", "0", "-1", "0"});
+    TovrinRun run(exe_);
+    const HWND hwnd = run.WaitForDialog();
+    ASSERT_NE(hwnd, nullptr);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.left, c.shownX);
+    EXPECT_EQ(r.top, c.shownY);
+    EXPECT_EQ(r.right - r.left, size.cx);
+    EXPECT_EQ(r.bottom - r.top, size.cy);
+    PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(run.WaitForEnd(), 0u);
+    const auto lines = SettingsLines(Settings());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::to_string(c.shownX)) << "the position that the window had";
+    EXPECT_EQ(lines[1], std::to_string(c.shownY));
+  }
+
+  WriteSettings(Settings(), {"30000", "-20000", "0", "0", "0", "0", "-1", "0"});
+  TovrinRun lineRun(exe_, L"/R0");
+  ASSERT_TRUE(lineRun.Started());
+  EXPECT_EQ(lineRun.WaitForEnd(), 0u);
+  const auto lines = SettingsLines(Settings());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "30000") << "a line run writes the position back as read";
+  EXPECT_EQ(lines[1], "-20000");
 }
 
 // ---- The manifest ---------------------------------------------------------------------------

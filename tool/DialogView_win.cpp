@@ -273,9 +273,9 @@ SIZE TDialogView::OuterSize() const {
 }
 
 // Makes the client area exactly the layout's size. Where the frame is drawn at another DPI than
-// the window's (Windows 8.1 and 10 before 1703 draw per-monitor windows' frames at the system
-// DPI; so does Wine), the outer size from OuterSize is off by the difference, which is made up
-// here from the client area measured.
+// the window's (Windows 8.1 and 10 before 1607 draw a per-monitor window's frame at the system
+// DPI; so does Wine, which has one DPI for all), the outer size from OuterSize is off by the
+// difference, which is made up here from the client area measured.
 void TDialogView::FitClientArea() {
   const SIZE size = OuterSize();
   SetWindowPos(Hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -255,6 +256,12 @@ TEST_F(DialogScaleTest, TovrinExeIsLaidOutForTheScreensDpi) {
   const HWND hwnd = run.WaitForDialog();
   ASSERT_NE(hwnd, nullptr) << "no dialog window appeared";
   ExpectLaidOutFor(hwnd, dpi_);
+  // The sizes for the log of the run, where they can be compared between scales.
+  RECT window, client;
+  GetWindowRect(hwnd, &window);
+  GetClientRect(hwnd, &client);
+  std::printf("tovrin.exe at %d DPI: client area %ld x %ld, window %ld x %ld\n", dpi_, client.right,
+              client.bottom, window.right - window.left, window.bottom - window.top);
   PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(run.WaitForEnd(), 0u);
 }

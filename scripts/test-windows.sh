@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build and its tests: installs what is missing, cross-compiles tovrin.exe and the test
-# programs with mingw-w64, checks that tovrin.exe needs no DLL of the compiler, and runs every test
-# under Wine in a throw-away prefix, on a virtual X screen for the dialog tests.
+# programs with mingw-w64, checks that tovrin.exe needs no DLL of the compiler and no function that
+# Windows 7 lacks, and runs every test under Wine in a throw-away prefix, on a virtual X screen for
+# the dialog tests; the dialog's scale tests at 100 %, 150 % and 200 %.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,15 @@ if [ "${1:-}" != --on-screen ]; then
   echo "tovrin.exe imports:" $dlls
   if echo "$dlls" | grep -qi '^lib'; then
     echo "tovrin.exe depends on a runtime DLL; it must be linked statically" >&2
+    exit 1
+  fi
+  # Nor may it import a function that Windows 7 SP1 lacks (Windows would not start it there): the
+  # DPI functions of later versions are looked up at run time.
+  newer=$(x86_64-w64-mingw32-objdump -p "$exe" |
+    grep -Eo '\b(GetDpiFor[A-Za-z]*|[A-Za-z]*ForDpi|[A-Za-z]*DpiAwareness[A-Za-z]*|EnableNonClientDpiScaling)\b' |
+    sort -u || true)
+  if [ -n "$newer" ]; then
+    echo "tovrin.exe imports functions that Windows 7 lacks:" $newer >&2
     exit 1
   fi
 
@@ -44,12 +54,22 @@ cleanup() {
   rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
 }
 trap cleanup EXIT
-# shellcheck source=wine-session.sh
-. scripts/wine-session.sh
+# shellcheck source=wine-scale.sh
+. scripts/wine-scale.sh
+# The session starts at 100 %; the dialog's scale tests run again at 150 % and 200 % at the end.
+wine_session_at_dpi 96
 
 echo "== line runs of tovrin.exe (end-to-end table under Wine)"
 TOVRIN_E2E_TOOL="$PWD/build/windows/tool/tovrin.exe" TOVRIN_E2E_EMULATOR="$PWD/scripts/wine-run.sh" \
   build/native/tests/e2e/test_e2e --gtest_brief=1
 
-echo "== unit tests and the dialog test (Wine)"
-ctest --preset windows
+echo "== unit tests and the dialog test (Wine, 96 DPI)"
+# The dialog's scale tests fail when the screen is not at the DPI named here.
+TOVRIN_TEST_DPI=96 ctest --preset windows
+
+for dpi in 144 192; do
+  echo "== the dialog at $dpi DPI ($((dpi * 100 / 96)) %)"
+  wine_session_at_dpi "$dpi"
+  TOVRIN_TEST_DPI=$dpi scripts/wine-run.sh build/windows/tests/dialog/test_dialog.exe \
+    --gtest_filter='DialogScaleTest.*' --gtest_brief=1
+done

@@ -1,12 +1,15 @@
 // The settings dialog in plain Win32: a top-level window with two panels and the standard
-// STATIC, COMBOBOX, BUTTON and LISTBOX controls, laid out in fixed pixels. The decisions are the
-// model's (DialogModel.h); this file only moves data between the controls and the model.
+// STATIC, COMBOBOX, BUTTON and LISTBOX controls, laid out for the DPI of the screen that the window
+// is on (kDialogLayout in DialogView.h gives the layout at 96 DPI). The decisions are the model's
+// (DialogModel.h); this file only moves data between the controls and the model.
 // windows.h comes first: the other Win32 headers rely on its definitions.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <imm.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -22,15 +25,90 @@ namespace {
 constexpr COLORREF kMoneyGreen = RGB(192, 220, 192);
 constexpr wchar_t kPanelClass[] = L"TovrinPanel";
 
-// Sizes in pixels. The form is not scaled for the screen's resolution (the manifest declares the
-// program DPI-unaware, so Windows scales the whole window instead).
-constexpr int kClientWidth = 422;
-constexpr int kClientHeight = 141;
-constexpr int kPanel2Height = 41;
-constexpr int kComboHeight = 24;
+// Height of a combo box with its list open, at 96 DPI.
+constexpr int kComboDroppedHeight = 300;
 constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
+
+// The DPI functions of Windows 8.1 and 10, looked up at run time: tovrin.exe also runs on
+// Windows 7 SP1, which would refuse to start a program that imports them. Each has a fallback that
+// Windows 7 has, which is also right there: a program that is aware of the system DPI gets one DPI
+// for every screen, and frames drawn at that DPI.
+struct TDpiFunctions {
+  UINT(WINAPI* GetDpiForWindow)(HWND) = nullptr;                                      // 10, 1607
+  BOOL(WINAPI* AdjustWindowRectExForDpi)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;  // 10, 1607
+  BOOL(WINAPI* EnableNonClientDpiScaling)(HWND) = nullptr;                            // 10, 1607
+  HRESULT(WINAPI* GetDpiForMonitor)(HMONITOR, int, UINT*, UINT*) = nullptr;           // 8.1, shcore
+};
+
+template <typename Function>
+void LookUp(Function& function, HMODULE module, const char* name) {
+  // Through void (*)(): the one function pointer type that any other converts to without a
+  // warning about incompatible casts.
+  if (module)
+    function =
+        reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+const TDpiFunctions& DpiFunctions() {
+  static const TDpiFunctions functions = [] {
+    TDpiFunctions f;
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    LookUp(f.GetDpiForWindow, user32, "GetDpiForWindow");
+    LookUp(f.AdjustWindowRectExForDpi, user32, "AdjustWindowRectExForDpi");
+    LookUp(f.EnableNonClientDpiScaling, user32, "EnableNonClientDpiScaling");
+    // Only from the system folder: the tool's own folder is one that the user can write to, and
+    // a shcore.dll put there must not be loaded. (Windows 7 has no shcore.dll at all.)
+    LookUp(f.GetDpiForMonitor, LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32),
+           "GetDpiForMonitor");
+    return f;
+  }();
+  return functions;
+}
+
+// The DPI of the whole system: the DPI of every screen for a program that is not per-monitor
+// aware, and for any program on Windows 7 and 8.
+int SystemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kLayoutDpi;
+}
+
+int MonitorDpi(HMONITOR monitor) {
+  UINT x = 0, y = 0;
+  const auto get = DpiFunctions().GetDpiForMonitor;
+  if (get && monitor && SUCCEEDED(get(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y)) && y > 0)
+    return static_cast<int>(y);
+  return SystemDpi();
+}
+
+int WindowDpi(HWND hwnd) {
+  if (const auto get = DpiFunctions().GetDpiForWindow) {
+    if (const UINT dpi = get(hwnd)) return static_cast<int>(dpi);
+  }
+  return MonitorDpi(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
+}
+
+// Where a window of the given outer size goes for a stored top-left corner: there, when it lies
+// wholly in the work area of the monitor nearest to it; otherwise moved just far enough to lie in
+// that work area (left and top edge first when it is larger). The arithmetic is wide enough for any
+// stored position.
+POINT OnScreen(int32_t left, int32_t top, SIZE size) {
+  const auto edge = [](int64_t v) {
+    return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  const RECT wanted{left, top, edge(int64_t{left} + size.cx), edge(int64_t{top} + size.cy)};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &mi)) return {left, top};
+  const auto into = [](int64_t pos, int64_t length, LONG low, LONG high) {
+    return static_cast<LONG>(std::max<int64_t>(low, std::min<int64_t>(pos, high - length)));
+  };
+  return {into(left, size.cx, mi.rcWork.left, mi.rcWork.right),
+          into(top, size.cy, mi.rcWork.top, mi.rcWork.bottom)};
+}
 
 std::wstring Wide(std::u16string_view s) {
   return std::wstring(s.begin(), s.end());
@@ -63,10 +141,18 @@ class TDialogView {
 
  private:
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  int Scaled(int figure) const { return ScaledForDpi(figure, Dpi); }
+  HWND Child(const TDialogLayoutRect& row) const;
+  void UseFontForDpi();
+  SIZE OuterSize() const;
+  void FitClientArea();
+  void KeepOnScreen();
+  void ApplyDpi(int dpi, const RECT& suggested);
   void CreateControls();
   HWND Control(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle,
-               int x, int y, int w, int h, int id);
-  void FitComboHeight(HWND combo);
+               int id);
+  void LayOut();
+  void FitComboHeight(HWND combo, int height);
   void FillControls();
   void Pull();
   void Push();
@@ -86,6 +172,7 @@ class TDialogView {
   HWND SavedFocus = nullptr;
   HFONT Font = nullptr;
   HBRUSH Background = nullptr;
+  int Dpi = kLayoutDpi;  // the DPI that the window is laid out for
 
  public:
   // What a handler threw (an allocation failure, say). It may not cross the system's code that
@@ -126,19 +213,25 @@ bool TDialogView::Create(int showCommand) {
   InitCommonControlsEx(&icc);
   Background = CreateSolidBrush(kMoneyGreen);
   if (!RegisterClasses(instance, Background)) return false;
-  // Character height 13 pixels: a negative height asks for the character, not the cell, height.
-  Font =
-      CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
 
-  RECT outer{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
-  // The settings file keeps the outer window's left and top edge, in screen pixels, taken as read.
-  Hwnd = CreateWindowExW(kFormExStyle, kDialogWindowClass, kDialogCaption, kFormStyle, Form.Left,
-                         Form.Top, outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                         nullptr, instance, this);
+  // The settings file keeps the outer window's left and top edge in screen pixels. The window
+  // opens there at its size for the DPI of that screen, unless it would then reach out of the
+  // screen's work area (a position kept at another scale, a screen since removed): then it is
+  // moved into it. The form keeps the position as read until the window closes.
+  Dpi = MonitorDpi(MonitorFromPoint(POINT{Form.Left, Form.Top}, MONITOR_DEFAULTTONEAREST));
+  const SIZE size = OuterSize();
+  const POINT at = OnScreen(Form.Left, Form.Top, size);
+  Hwnd = CreateWindowExW(kFormExStyle, kDialogWindowClass, kDialogCaption, kFormStyle, at.x, at.y,
+                         size.cx, size.cy, nullptr, nullptr, instance, this);
   if (!Hwnd) return false;
+  // Windows gives the window the DPI of the screen that it is on, which need not be the one of
+  // the stored corner's screen: from here on the window's own DPI counts.
+  Dpi = WindowDpi(Hwnd);
+  UseFontForDpi();
+  FitClientArea();
+  KeepOnScreen();
   CreateControls();
+  LayOut();
   FillControls();
   SavedFocus = ComboBox1;
   ShowWindow(Hwnd, showCommand);
@@ -147,60 +240,145 @@ bool TDialogView::Create(int showCommand) {
   return true;
 }
 
+// The control of a row of the layout, once it exists.
+HWND TDialogView::Child(const TDialogLayoutRect& row) const {
+  HWND parent = row.ParentId == kIdPanel1 ? Panel1 : row.ParentId == kIdPanel2 ? Panel2 : Hwnd;
+  return parent ? GetDlgItem(parent, row.Id) : nullptr;
+}
+
+// Tahoma at the layout's character height for the window's DPI (a negative height asks for the
+// character height, not the cell height). The controls take the new font before the old one goes.
+void TDialogView::UseFontForDpi() {
+  HFONT old = Font;
+  Font = CreateFontW(-Scaled(kFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  for (const auto& row : kDialogLayout) {
+    if (HWND hwnd = Child(row))
+      SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+  }
+  if (old) DeleteObject(old);
+}
+
+// The window's outer size for a client area of the layout's size at the window's DPI. Before
+// Windows 10 1607 the frame is measured at the system DPI, which is the DPI that those systems
+// draw it at.
+SIZE TDialogView::OuterSize() const {
+  RECT outer{0, 0, Scaled(kClientWidth), Scaled(kClientHeight)};
+  if (const auto adjust = DpiFunctions().AdjustWindowRectExForDpi)
+    adjust(&outer, kFormStyle, FALSE, kFormExStyle, static_cast<UINT>(Dpi));
+  else
+    AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+// Makes the client area exactly the layout's size. Where the frame is drawn at another DPI than
+// the window's (Windows 8.1 and 10 before 1607 draw a per-monitor window's frame at the system
+// DPI; so does Wine, which has one DPI for all), the outer size from OuterSize is off by the
+// difference, which is made up here from the client area measured.
+void TDialogView::FitClientArea() {
+  const SIZE size = OuterSize();
+  SetWindowPos(Hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client;
+  if (IsIconic(Hwnd) || !GetClientRect(Hwnd, &client)) return;
+  const int dx = Scaled(kClientWidth) - client.right;
+  const int dy = Scaled(kClientHeight) - client.bottom;
+  if (dx != 0 || dy != 0)
+    SetWindowPos(Hwnd, nullptr, 0, 0, size.cx + dx, size.cy + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Once more when the window has its final size, which a frame drawn at another DPI, or the DPI of
+// another screen than the stored corner's, may have made larger.
+void TDialogView::KeepOnScreen() {
+  RECT r;
+  if (!GetWindowRect(Hwnd, &r)) return;
+  const POINT at = OnScreen(r.left, r.top, SIZE{r.right - r.left, r.bottom - r.top});
+  if (at.x != r.left || at.y != r.top)
+    SetWindowPos(Hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The window was moved to a screen of another scale, or the scale of its screen was changed:
+// Windows suggests the window's new rectangle (on the new screen, so that the window does not
+// bounce between two screens), and everything inside is laid out again for the new DPI.
+void TDialogView::ApplyDpi(int dpi, const RECT& suggested) {
+  Dpi = dpi > 0 ? dpi : kLayoutDpi;
+  UseFontForDpi();
+  SetWindowPos(Hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  FitClientArea();
+  LayOut();
+  InvalidateRect(Hwnd, nullptr, TRUE);
+}
+
 HWND TDialogView::Control(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style,
-                          DWORD exStyle, int x, int y, int w, int h, int id) {
-  HWND hwnd = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+                          DWORD exStyle, int id) {
+  HWND hwnd = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleW(nullptr), nullptr);
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
   return hwnd;
 }
 
-// A combo box is created with the height of its open list; its closed height follows from the
-// height of the selection field, which is set here so that the closed box is as tall as laid out.
-void TDialogView::FitComboHeight(HWND combo) {
+// Every control at its place for the window's DPI. Panel 2 is aligned to the bottom of the client
+// area and panel 1 fills the rest.
+void TDialogView::LayOut() {
+  RECT client;
+  GetClientRect(Hwnd, &client);
+  const int panel2 = Scaled(kPanel2Height);
+  MoveWindow(Panel1, 0, 0, client.right, client.bottom - panel2, TRUE);
+  MoveWindow(Panel2, 0, client.bottom - panel2, client.right, panel2, TRUE);
+  for (const auto& row : kDialogLayout) {
+    if (row.ParentId == 0) continue;
+    HWND hwnd = Child(row);
+    const bool combo = hwnd == ComboBox1 || hwnd == ComboBox2 || hwnd == ComboBox3;
+    MoveWindow(hwnd, Scaled(row.X), Scaled(row.Y), Scaled(row.Width),
+               Scaled(combo ? kComboDroppedHeight : row.Height), TRUE);
+    if (combo) FitComboHeight(hwnd, Scaled(row.Height));
+  }
+}
+
+// A combo box takes the height given to it as the height of its open list; its closed height
+// follows from the height of the selection field (which the box sets from its font), so that is
+// set here for the closed box to be as tall as laid out.
+void TDialogView::FitComboHeight(HWND combo, int height) {
   RECT r;
   GetWindowRect(combo, &r);
   const int closed = r.bottom - r.top;
   const LRESULT field = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-  if (field > 0 && closed != kComboHeight)
-    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + (kComboHeight - closed));
+  if (field > 0 && closed != height)
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + (height - closed));
 }
 
 void TDialogView::CreateControls() {
   // Creation order is tab order: the panels are control parents, so Tab walks into them in turn.
+  // Their places come from LayOut.
   const DWORD panelStyle = WS_CLIPSIBLINGS;
-  Panel1 = Control(Hwnd, kPanelClass, L"", panelStyle, WS_EX_CONTROLPARENT, 0, 0, kClientWidth,
-                   kClientHeight - kPanel2Height, kIdPanel1);
-  Panel2 = Control(Hwnd, kPanelClass, L"", panelStyle, WS_EX_CONTROLPARENT, 0,
-                   kClientHeight - kPanel2Height, kClientWidth, kPanel2Height, kIdPanel2);
+  Panel1 = Control(Hwnd, kPanelClass, L"", panelStyle, WS_EX_CONTROLPARENT, kIdPanel1);
+  Panel2 = Control(Hwnd, kPanelClass, L"", panelStyle, WS_EX_CONTROLPARENT, kIdPanel2);
 
-  Control(Panel1, L"STATIC", L"線色", SS_LEFT | SS_NOPREFIX, 0, 12, 14, 30, 16, kIdLabel1);
-  Control(Panel1, L"STATIC", L"線種", SS_LEFT | SS_NOPREFIX, 0, 12, 44, 30, 16, kIdLabel2);
-  Control(Panel1, L"STATIC", L"線幅", SS_LEFT | SS_NOPREFIX, 0, 12, 74, 30, 16, kIdLabel3);
+  Control(Panel1, L"STATIC", L"線色", SS_LEFT | SS_NOPREFIX, 0, kIdLabel1);
+  Control(Panel1, L"STATIC", L"線種", SS_LEFT | SS_NOPREFIX, 0, kIdLabel2);
+  Control(Panel1, L"STATIC", L"線幅", SS_LEFT | SS_NOPREFIX, 0, kIdLabel3);
   const DWORD list = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-  const int dropped = 300;  // height with the list open
-  ComboBox1 = Control(Panel1, WC_COMBOBOXW, L"", list, 0, 56, 9, 129, dropped, kIdComboBox1);
-  ComboBox2 = Control(Panel1, WC_COMBOBOXW, L"", list, 0, 56, 39, 129, dropped, kIdComboBox2);
-  ComboBox3 =
-      Control(Panel1, WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-              0, 56, 69, 129, dropped, kIdComboBox3);
+  ComboBox1 = Control(Panel1, WC_COMBOBOXW, L"", list, 0, kIdComboBox1);
+  ComboBox2 = Control(Panel1, WC_COMBOBOXW, L"", list, 0, kIdComboBox2);
+  ComboBox3 = Control(Panel1, WC_COMBOBOXW, L"",
+                      WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, kIdComboBox3);
   for (HWND combo : {ComboBox1, ComboBox2, ComboBox3}) {
-    FitComboHeight(combo);
     // Colours, line types and widths are picked or typed as numbers: no input method, also not
     // in the edit field inside the width box.
     ImmAssociateContextEx(combo, nullptr, IACE_CHILDREN);
   }
   const DWORD push = WS_TABSTOP | BS_PUSHBUTTON;
-  Button3 = Control(Panel1, WC_BUTTONW, L"登録→", push, 0, 192, 9, 73, 32, kIdButton3);
-  Button4 = Control(Panel1, WC_BUTTONW, L"削除←", push, 0, 192, 64, 73, 30, kIdButton4);
+  Button3 = Control(Panel1, WC_BUTTONW, L"登録→", push, 0, kIdButton3);
+  Button4 = Control(Panel1, WC_BUTTONW, L"削除←", push, 0, kIdButton4);
   ListBox1 =
       Control(Panel1, WC_LISTBOXW, L"", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-              WS_EX_CLIENTEDGE, 271, 9, 146, 85, kIdListBox1);
+              WS_EX_CLIENTEDGE, kIdListBox1);
 
-  Button1 = Control(Panel2, WC_BUTTONW, L"ＯＫ (&Y)", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 4, 4, 85,
-                    35, kIdButton1);
-  Button2 = Control(Panel2, WC_BUTTONW, L"キャンセル (&N)", push, 0, 100, 4, 130, 35, kIdButton2);
+  Button1 = Control(Panel2, WC_BUTTONW, L"ＯＫ (&Y)", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, kIdButton1);
+  Button2 = Control(Panel2, WC_BUTTONW, L"キャンセル (&N)", push, 0, kIdButton2);
 }
 
 void TDialogView::FillControls() {
@@ -379,6 +557,10 @@ LRESULT TDialogView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetBkColor(dc, kMoneyGreen);
       return reinterpret_cast<LRESULT>(Background);
     }
+    case WM_DPICHANGED:
+      // The new DPI is in both halves of wParam (they are always the same).
+      ApplyDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_CLOSE:  // the close box, Alt+F4, the system menu
       Pull();
       Model.CloseBoxClick();
@@ -401,6 +583,9 @@ LRESULT CALLBACK TDialogView::FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
         static_cast<TDialogView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     view->Hwnd = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+    // Windows 10 1607 draws the caption and frame of a per-monitor window at the window's DPI only
+    // when asked, here; later versions always do so.
+    if (const auto scaleFrame = DpiFunctions().EnableNonClientDpiScaling) scaleFrame(hwnd);
   }
   auto* view = reinterpret_cast<TDialogView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!view || !view->Hwnd) return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -14,230 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "DialogView.h"
-#include "TempDir.h"
+#include "DialogDriver.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using tovrin_test::ReadBytes;
-using tovrin_test::TempDir;
-using tovrin_test::WriteBytes;
-using namespace Unit1;
-
-constexpr auto kTimeout = std::chrono::seconds(20);
-
-std::string Utf8(std::wstring_view s) {
-  if (s.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr,
-                      nullptr);
-  return out;
-}
-
-// Waits until the condition holds, letting the dialog's thread work in between.
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + kTimeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-// The settings file as lines, after checking its frame: the UTF-8 mark first, every line ended
-// by CR LF.
-std::vector<std::string> SettingsLines(const fs::path& file) {
-  const std::string bytes = ReadBytes(file);
-  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF") << "settings file without the UTF-8 mark";
-  std::vector<std::string> lines;
-  std::size_t pos = 3;
-  while (pos < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", pos);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "last settings line not ended by CR LF";
-      lines.push_back(bytes.substr(pos));
-      break;
-    }
-    lines.push_back(bytes.substr(pos, end - pos));
-    pos = end + 2;
-  }
-  return lines;
-}
-
-void WriteSettings(const fs::path& file, const std::vector<std::string>& lines) {
-  std::string bytes = "\xEF\xBB\xBF";
-  for (const auto& line : lines) bytes += line + "\r\n";
-  WriteBytes(file, bytes);
-}
-
-std::wstring Text(HWND hwnd) {
-  wchar_t buffer[512] = {};
-  SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
-                      5000, nullptr);
-  return buffer;
-}
-
-std::wstring ComboItem(HWND combo, int index) {
-  wchar_t buffer[256] = {};
-  SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
-  return buffer;
-}
-
-int Send(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(hwnd, msg, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
-  return static_cast<int>(result);
-}
-
-// The rectangle of a control relative to its parent's client area.
-RECT RectInParent(HWND hwnd) {
-  RECT r;
-  GetWindowRect(hwnd, &r);
-  MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
-// One start of tovrin.exe in its own folder.
-class TovrinRun {
- public:
-  TovrinRun(const fs::path& exe, const std::wstring& params = L"") {
-    std::wstring cmd = L"\"" + exe.wstring() + L"\"";
-    if (!params.empty()) cmd += L" " + params;
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    const std::wstring dir = exe.parent_path().wstring();
-    started_ = CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                              dir.c_str(), &si, &pi_) != 0;
-  }
-  ~TovrinRun() {
-    if (!started_) return;
-    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
-    CloseHandle(pi_.hThread);
-    CloseHandle(pi_.hProcess);
-  }
-  bool Started() const { return started_; }
-  DWORD ProcessId() const { return pi_.dwProcessId; }
-  DWORD ThreadId() const { return pi_.dwThreadId; }
-
-  // The dialog window of this process, once it is visible and waiting for input.
-  HWND WaitForDialog() {
-    HWND found = nullptr;
-    WaitUntil([&] {
-      found = FindDialog();
-      return found != nullptr || Ended();
-    });
-    if (found) WaitForInputIdle(pi_.hProcess, 5000);
-    return found;
-  }
-  HWND FindDialog() const {
-    struct Search {
-      DWORD pid;
-      HWND hwnd;
-    } search{pi_.dwProcessId, nullptr};
-    EnumWindows(
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(lParam);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(hwnd, &pid);
-          wchar_t cls[64] = {};
-          GetClassNameW(hwnd, cls, 64);
-          if (pid == s->pid && std::wstring_view(cls) == kDialogWindowClass &&
-              IsWindowVisible(hwnd)) {
-            s->hwnd = hwnd;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.hwnd;
-  }
-  bool Ended() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0; }
-  // Waits for the end of the run; its exit code, or ~0 when it did not end in time.
-  DWORD WaitForEnd() {
-    if (WaitForSingleObject(pi_.hProcess, static_cast<DWORD>(kTimeout.count() * 1000)) !=
-        WAIT_OBJECT_0)
-      return ~0u;
-    DWORD code = ~0u;
-    GetExitCodeProcess(pi_.hProcess, &code);
-    return code;
-  }
-
- private:
-  PROCESS_INFORMATION pi_{};
-  bool started_ = false;
-};
-
-// The controls of a running dialog.
-struct Dialog {
-  HWND form = nullptr;
-  HWND panel1 = nullptr, panel2 = nullptr;
-  HWND label1 = nullptr, label2 = nullptr, label3 = nullptr;
-  HWND combo1 = nullptr, combo2 = nullptr, combo3 = nullptr;
-  HWND button1 = nullptr, button2 = nullptr, button3 = nullptr, button4 = nullptr;
-  HWND list = nullptr;
-
-  explicit Dialog(HWND hwnd) : form(hwnd) {
-    panel1 = GetDlgItem(form, kIdPanel1);
-    panel2 = GetDlgItem(form, kIdPanel2);
-    label1 = GetDlgItem(panel1, kIdLabel1);
-    label2 = GetDlgItem(panel1, kIdLabel2);
-    label3 = GetDlgItem(panel1, kIdLabel3);
-    combo1 = GetDlgItem(panel1, kIdComboBox1);
-    combo2 = GetDlgItem(panel1, kIdComboBox2);
-    combo3 = GetDlgItem(panel1, kIdComboBox3);
-    button3 = GetDlgItem(panel1, kIdButton3);
-    button4 = GetDlgItem(panel1, kIdButton4);
-    list = GetDlgItem(panel1, kIdListBox1);
-    button1 = GetDlgItem(panel2, kIdButton1);
-    button2 = GetDlgItem(panel2, kIdButton2);
-  }
-
-  int Colour() const { return Send(combo1, CB_GETCURSEL); }
-  int LineType() const { return Send(combo2, CB_GETCURSEL); }
-  std::wstring Width() const { return Text(combo3); }
-  int Preset() const { return Send(list, LB_GETCURSEL); }
-  int PresetCount() const { return Send(list, LB_GETCOUNT); }
-  std::wstring PresetText(int i) const {
-    wchar_t buffer[256] = {};
-    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
-    return buffer;
-  }
-
-  // What a user's choice in a list does: the selection changes and the list reports it.
-  void ChooseColour(int index) const { Choose(combo1, kIdComboBox1, index); }
-  void ChooseLineType(int index) const { Choose(combo2, kIdComboBox2, index); }
-  void TypeWidth(const wchar_t* text) const {
-    SendMessageW(combo3, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-    Send(panel1, WM_COMMAND, MAKEWPARAM(kIdComboBox3, CBN_EDITCHANGE),
-         reinterpret_cast<LPARAM>(combo3));
-  }
-  void Click(HWND button) const { Send(button, BM_CLICK); }
-  // A mouse click on preset entry i (the list is scrolled to the top).
-  void ClickPreset(int i) const {
-    const int h = Send(list, LB_GETITEMHEIGHT, 0);
-    const LPARAM at = MAKELPARAM(10, i * h + h / 2);
-    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageW(list, WM_LBUTTONUP, 0, at);
-  }
-  // A key pressed while the control has the focus; it passes the dialog manager first.
-  void Key(HWND control, WPARAM vk) const {
-    PostMessageW(control, WM_KEYDOWN, vk, 1);
-    PostMessageW(control, WM_KEYUP, vk, 1 | (1u << 30) | (1u << 31));
-  }
-  void AltKey(HWND control, wchar_t ch) const {
-    // Alt held: bit 29 of the key data. The dialog manager reads WM_SYSCHAR for mnemonics.
-    PostMessageW(control, WM_SYSCHAR, ch, 1 | (1u << 29));
-  }
-
- private:
-  void Choose(HWND combo, int id, int index) const {
-    Send(combo, CB_SETCURSEL, static_cast<WPARAM>(index));
-    Send(panel1, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-  }
-};
+using namespace tovrin_dialog_test;
 
 HWND FocusOf(DWORD threadId) {
   GUITHREADINFO info{};
@@ -245,23 +26,10 @@ HWND FocusOf(DWORD threadId) {
   return GetGUIThreadInfo(threadId, &info) ? info.hwndFocus : nullptr;
 }
 
-class DialogTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    exe_ = dir_ / "tovrin.exe";
-    ASSERT_TRUE(CopyFileW(fs::path(TOVRIN_EXE).c_str(), exe_.c_str(), FALSE))
-        << "cannot copy " << TOVRIN_EXE;
-  }
-  fs::path Settings() const { return dir_ / "tovrin.dat"; }
-  fs::path Exchange() const { return dir_ / "JWC_TEMP.TXT"; }
-
-  TempDir dir_;
-  fs::path exe_;
-};
-
 // ---- Layout --------------------------------------------------------------------------------
 
-TEST_F(DialogTest, WindowAndControlsAreLaidOutInFixedPixels) {
+// Where the window and its controls are, at every scale: DialogScaleTest.cpp.
+TEST_F(DialogTest, WindowControlsCaptionsAndLists) {
   TovrinRun run(exe_);
   ASSERT_TRUE(run.Started());
   const HWND hwnd = run.WaitForDialog();
@@ -269,10 +37,6 @@ TEST_F(DialogTest, WindowAndControlsAreLaidOutInFixedPixels) {
   Dialog d(hwnd);
 
   EXPECT_EQ(Utf8(Text(hwnd)), "Tovrin - 線の作図");
-  RECT client;
-  GetClientRect(hwnd, &client);
-  EXPECT_EQ(client.right, 422);
-  EXPECT_EQ(client.bottom, 141);
   const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
   EXPECT_TRUE(style & WS_CAPTION);
   EXPECT_TRUE(style & WS_SYSMENU);
@@ -288,32 +52,20 @@ TEST_F(DialogTest, WindowAndControlsAreLaidOutInFixedPixels) {
   const struct {
     HWND hwnd;
     HWND parent;
-    RECT rect;  // left, top, right, bottom in the parent
     const char* caption;
   } controls[] = {
-      {d.panel2, hwnd, {0, 100, 422, 141}, nullptr},
-      {d.panel1, hwnd, {0, 0, 422, 100}, nullptr},
-      {d.button1, d.panel2, {4, 4, 4 + 85, 4 + 35}, "ＯＫ (&Y)"},
-      {d.button2, d.panel2, {100, 4, 100 + 130, 4 + 35}, "キャンセル (&N)"},
-      {d.label1, d.panel1, {12, 14, 12 + 30, 14 + 16}, "線色"},
-      {d.label2, d.panel1, {12, 44, 12 + 30, 44 + 16}, "線種"},
-      {d.label3, d.panel1, {12, 74, 12 + 30, 74 + 16}, "線幅"},
-      {d.combo1, d.panel1, {56, 9, 56 + 129, 9 + 24}, nullptr},
-      {d.combo2, d.panel1, {56, 39, 56 + 129, 39 + 24}, nullptr},
-      {d.combo3, d.panel1, {56, 69, 56 + 129, 69 + 24}, nullptr},
-      {d.button3, d.panel1, {192, 9, 192 + 73, 9 + 32}, "登録→"},
-      {d.button4, d.panel1, {192, 64, 192 + 73, 64 + 30}, "削除←"},
-      {d.list, d.panel1, {271, 9, 271 + 146, 9 + 85}, nullptr},
+      {d.panel2, hwnd, nullptr},          {d.panel1, hwnd, nullptr},
+      {d.button1, d.panel2, "ＯＫ (&Y)"}, {d.button2, d.panel2, "キャンセル (&N)"},
+      {d.label1, d.panel1, "線色"},       {d.label2, d.panel1, "線種"},
+      {d.label3, d.panel1, "線幅"},       {d.combo1, d.panel1, nullptr},
+      {d.combo2, d.panel1, nullptr},      {d.combo3, d.panel1, nullptr},
+      {d.button3, d.panel1, "登録→"},     {d.button4, d.panel1, "削除←"},
+      {d.list, d.panel1, nullptr},
   };
   for (const auto& c : controls) {
     ASSERT_NE(c.hwnd, nullptr);
     const int id = GetDlgCtrlID(c.hwnd);
     EXPECT_EQ(GetParent(c.hwnd), c.parent) << "control " << id;
-    const RECT r = RectInParent(c.hwnd);
-    EXPECT_EQ(r.left, c.rect.left) << "control " << id;
-    EXPECT_EQ(r.top, c.rect.top) << "control " << id;
-    EXPECT_EQ(r.right, c.rect.right) << "control " << id;
-    EXPECT_EQ(r.bottom, c.rect.bottom) << "control " << id;
     if (c.caption) {
       EXPECT_EQ(Utf8(Text(c.hwnd)), c.caption) << "control " << id;
     }
@@ -340,8 +92,10 @@ TEST_F(DialogTest, WindowAndControlsAreLaidOutInFixedPixels) {
 
   // The money-green background of the form's panels.
   HDC screen = GetDC(nullptr);
-  POINT p{300, 120};  // in panel 2, right of the buttons
-  ClientToScreen(hwnd, &p);
+  RECT panel2;
+  GetClientRect(d.panel2, &panel2);
+  POINT p{panel2.right - 20, panel2.bottom / 2};  // right of the buttons
+  ClientToScreen(d.panel2, &p);
   const COLORREF pixel = GetPixel(screen, p.x, p.y);
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(pixel & 0xFFFFFF, RGB(192, 220, 192) & 0xFFFFFF) << std::hex << pixel;

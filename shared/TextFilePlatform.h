@@ -34,11 +34,11 @@ struct GrowingOut {
 using U16Out = GrowingOut<char16_t>;
 using ByteOut = GrowingOut<char>;
 
-// Byte k (0 ... 7) of the eight bytes that memcpy loaded into w, counted in memory order: the first
-// byte is the word's lowest on a little-endian machine and its highest on a big-endian one.
-constexpr unsigned ByteOfWord(std::uint64_t w, int k) {
-  const int shift = std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k;
-  return static_cast<unsigned>(w >> shift) & 0xFFu;
+// Where byte k (0 ... 7) of the eight bytes that memcpy loaded into a word lies in it, counted in
+// memory order: the first byte is the word's lowest on a little-endian machine and its highest on
+// a big-endian one.
+constexpr int ByteShift(int k) {
+  return std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k;
 }
 
 // Widens the leading ASCII bytes of p[0, n) into d and answers how many there were: the fast path
@@ -59,7 +59,7 @@ inline std::size_t WidenAscii(const unsigned char* p, std::size_t n, char16_t* d
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
     if (w & 0x8080808080808080u) break;
-    for (int k = 0; k < 8; ++k) d[i + k] = static_cast<char16_t>(ByteOfWord(w, k));
+    for (int k = 0; k < 8; ++k) d[i + k] = static_cast<char16_t>((w >> ByteShift(k)) & 0xFF);
   }
   while (i < n && p[i] < 0x80) {
     d[i] = p[i];

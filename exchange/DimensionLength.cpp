@@ -5,7 +5,8 @@
 // truncating is then a shift with rounding on that integer, which no rounding of a division can
 // disturb, and which does not depend on long double being wider than double (it is not with MSVC,
 // nor on ARM64). Only the last step, the multiple k * 1e-10 as a double, rounds, and it rounds
-// once: from_chars gives the double nearest to the decimal text "<k>e-10".
+// once: from_chars gives the double nearest to the decimal text "<k>e-10" (DoubleRounding.h says
+// why it goes through DoubleFromChars).
 #include "DimensionLength.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+
+#include "DoubleRounding.h"
 
 namespace JwwGaibu {
 
@@ -81,7 +84,7 @@ double TimesTenToMinusTen(U96 k, bool negative) {
   const std::string_view exponent = "e-10";
   char* const end = std::copy(exponent.begin(), exponent.end(), digitsEnd);
   double v = 0.0;
-  std::from_chars(p, end, v, std::chars_format::scientific);
+  MyFunc::detail::DoubleFromChars(p, end, v, std::chars_format::scientific);
   return v;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DoubleRounding.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Picture.h"
@@ -47,7 +48,8 @@ std::optional<std::vector<double>> Numbers(std::string_view s, std::size_t count
     const std::size_t comma = s.find(',');
     const std::string_view part = s.substr(0, comma);
     double v = 0.0;
-    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+    const auto [end, ec] =
+        MyFunc::detail::DoubleFromChars(part.data(), part.data() + part.size(), v);
     if (ec != std::errc() || end != part.data() + part.size()) return std::nullopt;
     out.push_back(v);
     if (comma == std::string_view::npos) break;

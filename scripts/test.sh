@@ -3,17 +3,18 @@
 # source, the native build and its tests, the same tests without the processor-specific fast
 # paths and under AddressSanitizer + UndefinedBehaviorSanitizer, the library consumed as an
 # installed package and as a subproject, the Windows build under Wine, the release archive (built
-# twice to prove it reproducible, then unpacked and run under Wine), and a short run of every fuzz
+# twice to prove it reproducible, then unpacked and run under Wine), the cross builds for 32-bit
+# ARM, 32-bit x86 and big-endian s390x with their tests under QEMU, and a short run of every fuzz
 # target. Every stage is part of the repository: a stage whose script is missing fails.
 #
 #   scripts/test.sh            everything
 #   scripts/test.sh native     only some stages: format native portable asan package windows release
-#                              fuzz
+#                              cross fuzz
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(format native portable asan package windows release fuzz)
+[ ${#stages[@]} -eq 0 ] && stages=(format native portable asan package windows release cross fuzz)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 started=$(date +%s)
@@ -56,6 +57,10 @@ run_stage() {
     release)
       stage_header "the release archive: reproducible, complete, and run under Wine"
       scripts/test-release.sh
+      ;;
+    cross)
+      stage_header "cross builds under QEMU: 32-bit ARM, 32-bit x86, big-endian s390x"
+      scripts/test-cross.sh
       ;;
     fuzz)
       stage_header "short fuzz runs"

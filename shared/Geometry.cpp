@@ -1,52 +1,60 @@
 // Plane geometry of unit MyFunc.
 //
-// The host computes in extended precision (a 64-bit mantissa) and rounds to double when it stores a
-// result; long double gives the same on x86 compilers that have it, and plain double elsewhere,
-// which differs in the last bit at most.
+// The host forms intermediate results in extended precision (a 64-bit mantissa) and rounds to
+// double when it stores a result. Ext (Extended.h) is that format in software, so that every
+// machine computes the same bits, whatever its long double and its C library's sine, cosine and
+// arc tangent.
 #include <cmath>
 
+#include "Extended.h"
 #include "MyFunc.h"
 
 namespace MyFunc {
 
 namespace {
-using Ext = long double;
-constexpr Ext kDegToRadExt = 0.017453292519943277778L;
-constexpr Ext kFullTurnExt = 6.28318530717958L;
-constexpr Ext kSameTolerance = 1e-10L;
+using detail::Ext;
+// The constants as the extended format holds them: each decimal rounded to a 64-bit mantissa.
+constexpr Ext kDegToRadExt =
+    Ext::FromParts(false, 0x8EFA351294E99F32u, -69);  // 0.017453292519943277778
+constexpr Ext kFullTurnExt = Ext::FromParts(false, 0xC90FDAA2216887DEu, -61);    // 6.28318530717958
+constexpr Ext kSameTolerance = Ext::FromParts(false, 0xDBE6FECEBDEDD5BFu, -97);  // 1e-10
 constexpr double kZeroVector = 1e-14;
+
+Ext E(double d) {
+  return Ext::FromDouble(d);
+}
 }  // namespace
 
 void RotatePoint(double x, double y, double cx, double cy, double ang, double& ox, double& oy) {
-  const double a = static_cast<double>(static_cast<Ext>(ang) * kDegToRadExt);
-  const Ext c = std::cos(static_cast<Ext>(a));
-  const Ext s = std::sin(static_cast<Ext>(a));
-  const Ext dx = static_cast<Ext>(x) - cx;
-  const Ext dy = static_cast<Ext>(y) - cy;
-  ox = static_cast<double>(cx + c * dx - s * dy);
-  oy = static_cast<double>(cy + s * dx + c * dy);
+  const double a = (E(ang) * kDegToRadExt).ToDouble();
+  Ext s, c;
+  detail::SinCos(a, s, c);
+  const Ext dx = E(x) - E(cx);
+  const Ext dy = E(y) - E(cy);
+  ox = (E(cx) + c * dx - s * dy).ToDouble();
+  oy = (E(cy) + s * dx + c * dy).ToDouble();
 }
 
 double AngleRad(double dx, double dy) {
   if (std::fabs(dx) < kZeroVector && std::fabs(dy) < kZeroVector) return 0.0;
-  const double a = static_cast<double>(std::atan2(static_cast<Ext>(dy), static_cast<Ext>(dx)));
+  const double a = detail::Atan2(dy, dx).ToDouble();
   if (SameVal(a, 0.0)) return 0.0;
-  if (a < 0) return static_cast<double>(static_cast<Ext>(a) + kFullTurnExt);
+  if (a < 0) return (E(a) + kFullTurnExt).ToDouble();
   return a;
 }
 
 double AngleDeg(double dx, double dy) {
-  return static_cast<double>(static_cast<Ext>(AngleRad(dx, dy)) / kDegToRadExt);
+  return (E(AngleRad(dx, dy)) / kDegToRadExt).ToDouble();
 }
 
 double Distance(double x1, double y1, double x2, double y2) {
-  const Ext dx = static_cast<Ext>(x2) - x1;
-  const Ext dy = static_cast<Ext>(y2) - y1;
-  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+  const Ext dx = E(x2) - E(x1);
+  const Ext dy = E(y2) - E(y1);
+  return Sqrt(dx * dx + dy * dy).ToDouble();
 }
 
 bool SameVal(double a, double b) {
-  return std::fabs(static_cast<Ext>(a) - static_cast<Ext>(b)) <= kSameTolerance;
+  return Abs(E(a) - E(b)) <= kSameTolerance;
 }
 
 bool SamePoint(double x1, double y1, double x2, double y2) {

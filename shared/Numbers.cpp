@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "DecimalText.h"
+#include "DoubleRounding.h"
 #include "MyFunc.h"
 
 #include "Simd.h"
@@ -342,7 +343,7 @@ template <typename Char>
   if (!mantissaDigits) return 0.0;
 
   double v = 0.0;
-  const auto r = std::from_chars(buf, buf + k, v, std::chars_format::general);
+  const auto r = detail::DoubleFromChars(buf, buf + k, v);
   if (r.ec != std::errc() || r.ptr != buf + k) return 0.0;  // beyond the range of double
   return negative ? -v : v;
 }

@@ -1,8 +1,10 @@
 // The one place that decides which processor-specific fast paths are compiled.
 //
-// x86-64 always has SSE2, and 32-bit x86 has it when the compiler is told so. Every such path has
-// a plain twin in the same file that gives the same results; the portable build (TOVRIN_PORTABLE,
-// the CMake option and preset of that name) compiles the twins everywhere, so that CI tests them.
+// x86-64 always has SSE2, and 32-bit x86 has it when the compiler is told so (CMakeLists.txt tells
+// it, for the sake of its arithmetic). Every such path has a plain twin in the same file that gives
+// the same results on every machine; the portable build (TOVRIN_PORTABLE, the CMake option and
+// preset of that name) compiles the twins everywhere, so that CI tests them, and the cross builds
+// for other machines (CMakePresets.json) test them there.
 //
 // Each family of fast paths can also be left out on its own, to measure what it gains
 // (bench/fast_paths.sh, docs/performance.md): TOVRIN_PLAIN_TEXT (finding lines and widening ASCII

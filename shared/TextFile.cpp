@@ -142,6 +142,8 @@ bool IsBreak(unsigned c) {
 
 // The first CR or LF in [p, end), or end. Exchange files are long runs of short lines, so this
 // looks at eight bytes at a time: a byte of w is zero exactly where w had the byte looked for.
+// The word only answers whether the eight bytes hold a break, never where, so the machine's byte
+// order does not matter; the break itself is found byte by byte.
 const unsigned char* FindBreak(const unsigned char* p, const unsigned char* end) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   auto hasZeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };

@@ -3,6 +3,7 @@
 // includes this header (the unit tests aside).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +34,13 @@ struct GrowingOut {
 using U16Out = GrowingOut<char16_t>;
 using ByteOut = GrowingOut<char>;
 
+// Where byte k (0 ... 7) of the eight bytes that memcpy loaded into a word lies in it, counted in
+// memory order: the first byte is the word's lowest on a little-endian machine and its highest on
+// a big-endian one.
+constexpr int ByteShift(int k) {
+  return std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k;
+}
+
 // Widens the leading ASCII bytes of p[0, n) into d and answers how many there were: the fast path
 // of every byte encoding, since exchange files are mostly ASCII digits and blanks. Sixteen bytes at
 // a time where the processor allows, then eight, while none has its high bit set.
@@ -51,7 +59,7 @@ inline std::size_t WidenAscii(const unsigned char* p, std::size_t n, char16_t* d
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
     if (w & 0x8080808080808080u) break;
-    for (int k = 0; k < 8; ++k) d[i + k] = static_cast<char16_t>((w >> (8 * k)) & 0xFF);
+    for (int k = 0; k < 8; ++k) d[i + k] = static_cast<char16_t>((w >> ByteShift(k)) & 0xFF);
   }
   while (i < n && p[i] < 0x80) {
     d[i] = p[i];
@@ -60,7 +68,8 @@ inline std::size_t WidenAscii(const unsigned char* p, std::size_t n, char16_t* d
   return i;
 }
 
-// The reverse: narrows the leading ASCII units of p[0, n) into d, four at a time.
+// The reverse: narrows the leading ASCII units of p[0, n) into d, four at a time. The test holds in
+// either byte order: each unit lies whole in one 16-bit lane of the word, whichever lane it is.
 inline std::size_t NarrowAscii(const char16_t* p, std::size_t n, char* d) {
   std::size_t i = 0;
   for (; n - i >= 4; i += 4) {

@@ -165,6 +165,79 @@ TEST(ExchangeFrame, WrittenBackInTheEncodingItWasReadIn) {
   }
 }
 
+// The same records give the same data in every encoding that the host may write, and the output
+// goes back in the file's encoding (UTF-16 in the ANSI code page): records longer than a machine
+// word, which the text layer reads several bytes at a time, keep every character in its place.
+// UTF-16 without a mark is no UTF-16 to the reader: it reads in the ANSI code page, one character
+// per byte. Its records still count, because the tokenizer drops the zero bytes (control
+// characters) between their characters, but a text's character outside ASCII becomes the two
+// characters of its two bytes, in the file's byte order.
+TEST(ExchangeFrame, EveryEncodingReadsTheSameRecords) {
+  if (MyFunc::EncodeAnsi(u"線") != "\x90\xFC") GTEST_SKIP() << "the ANSI code page is not CP932";
+  const std::u16string records =
+      u"lc2147483647\r\nhk -123456.789\r\nhp1 -1234567.125 0.300000000000001\r\n"
+      u"13903.1393854697 -36372.7316367563 -0.3 1E-5\r\nch 1 2 3 4 \"線 ABCDEFGHIJKL\r\n";
+  auto utf16 = [&records](bool bigEndian) {
+    std::string bytes;
+    for (char16_t u : records) {
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return bytes;
+  };
+  const std::string ascii =
+      "lc2147483647\r\nhk -123456.789\r\nhp1 -1234567.125 0.300000000000001\r\n"
+      "13903.1393854697 -36372.7316367563 -0.3 1E-5\r\n";
+  const std::string written = "lc2147483647\r\n13903.1393854697 -36372.7316367563 -0.3 1E-5\r\n";
+  struct Case {
+    const char* why;
+    std::string input;
+    std::u16string text;
+    std::string output;
+  } const cases[] = {
+      {"UTF-8 with its mark", kBom + ascii + "ch 1 2 3 4 \"\xE7\xB7\x9A ABCDEFGHIJKL\r\n",
+       u"線 ABCDEFGHIJKL", kBom + written + "ch 1 2 3 4 \"\xE7\xB7\x9A ABCDEFGHIJKL\r\n"},
+      {"ANSI", ascii + "ch 1 2 3 4 \"\x90\xFC ABCDEFGHIJKL\r\n", u"線 ABCDEFGHIJKL",
+       written + "ch 1 2 3 4 \"\x90\xFC ABCDEFGHIJKL\r\n"},
+      {"UTF-16 little-endian with its mark", "\xFF\xFE" + utf16(false), u"線 ABCDEFGHIJKL",
+       written + "ch 1 2 3 4 \"\x90\xFC ABCDEFGHIJKL\r\n"},
+      {"UTF-16 big-endian with its mark", "\xFE\xFF" + utf16(true), u"線 ABCDEFGHIJKL",
+       written + "ch 1 2 3 4 \"\x90\xFC ABCDEFGHIJKL\r\n"},
+      {"UTF-16 little-endian without a mark: 線 is DA 7D", utf16(false), u"ﾚ} ABCDEFGHIJKL",
+       written + "ch 1 2 3 4 \"\xDA} ABCDEFGHIJKL\r\n"},
+      {"UTF-16 big-endian without a mark: 線 is 7D DA", utf16(true), u"}ﾚ ABCDEFGHIJKL",
+       written + "ch 1 2 3 4 \"}\xDA ABCDEFGHIJKL\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    WriteBytes(dir / "JWC_TEMP.TXT", c.input);
+    TJGdata d;
+    ASSERT_TRUE(d.OpenTempFile(dir.U16("JWC_TEMP.TXT")));
+    EXPECT_EQ(d.CurCol, 2147483647);
+    EXPECT_EQ(d.Jikukaku, -123456.789);
+    EXPECT_TRUE(d.IPoints[1].flg);
+    EXPECT_EQ(d.IPoints[1].x, -1234567.125);
+    EXPECT_EQ(d.IPoints[1].y, 0.300000000000001);
+    ASSERT_EQ(d.EntLineN, 1);
+    EXPECT_EQ(d.EntLine[0].x1, 13903.1393854697);
+    EXPECT_EQ(d.EntLine[0].y1, -36372.7316367563);
+    EXPECT_EQ(d.EntLine[0].x2, -0.3);
+    EXPECT_EQ(d.EntLine[0].y2, 1e-5);
+    ASSERT_EQ(d.EntTextN, 1);
+    EXPECT_EQ(d.EntText[0].st, c.text);
+
+    // What the reader took, written back: the colour and the line as read, the text as read.
+    d.S_Init();
+    d.S_Col(d.CurCol, 0);
+    const TJwwEntLine l = d.EntLine[0];
+    d.S_Line(l.x1, l.y1, l.x2, l.y2);
+    d.SendMem(u"ch 1 2 3 4 \"" + d.EntText[0].st);
+    ASSERT_TRUE(d.SaveTempFile(dir.U16("JWC_TEMP.TXT")));
+    EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), c.output);
+  }
+}
+
 TEST(ExchangeFrame, LineBreaksOfEveryKindAndQuotedRecordsStayLines) {
   TempDir dir;
   WriteBytes(dir / "in.txt", "hp1 1 1\nhp2 2 2\rhp3 3 3\r\n\r\nhp4 4 4");

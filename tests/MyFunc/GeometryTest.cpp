@@ -1,11 +1,29 @@
-// Plane geometry: rotation, direction angles, distances and the two tolerance comparisons.
+// Plane geometry: rotation, direction angles, distances and the two tolerance comparisons, and the
+// extended format in which they form their intermediate results on every machine.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
 
+#include "Extended.h"
 #include "MyFunc.h"
 
 using namespace MyFunc;
+using MyFunc::detail::Ext;
+
+namespace MyFunc::detail {
+void PrintTo(const Ext& e, std::ostream* os) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s0x%016llX * 2^%d", e.IsNegative() ? "-" : "",
+                static_cast<unsigned long long>(e.Mantissa()), static_cast<int>(e.Exponent()));
+  *os << buf << " (about " << e.ToDouble() << ")";
+}
+}  // namespace MyFunc::detail
 
 namespace {
 
@@ -83,6 +101,164 @@ TEST(SameValAndSamePoint, InclusiveToleranceOfOneTenBillionth) {
   EXPECT_FALSE(SamePoint(0, 0, 0, 2e-10));
   // Each coordinate on its own, not the distance: 0.9e-10 in both is still the same point.
   EXPECT_TRUE(SamePoint(1, 1, 1 + 0.9e-10, 1 + 0.9e-10));
+}
+
+}  // namespace
+
+namespace {
+
+Ext X(bool negative, uint64_t mant, int32_t exp) {
+  return Ext::FromParts(negative, mant, exp);
+}
+Ext D(double d) {
+  return Ext::FromDouble(d);
+}
+
+// The expected values are the exact results rounded to a 64-bit mantissa, to nearest, ties to even,
+// worked out with exact rational arithmetic: what the x87 gives.
+TEST(ExtendedFormat, RoundsEachOperationToSixtyFourBitsTiesToEven) {
+  const Ext one = D(1.0);
+  const Ext oneAndUlp = X(false, 0x8000000000000001u, -63);  // 1 + 2^-63
+  const struct {
+    const char* what;
+    Ext got, want;
+  } cases[] = {
+      {"1 + 2^-64: a tie, to the even 1", one + D(0x1p-64), one},
+      {"(1 + 2^-63) + 2^-64: a tie, to the even 1 + 2^-62", oneAndUlp + D(0x1p-64),
+       X(false, 0x8000000000000002u, -63)},
+      {"1 + (2^-64 + 2^-100): just above the tie", one + D(0x1p-64 + 0x1p-100), oneAndUlp},
+      {"1 - 2^-65: a tie below 1, to the even 1", one - D(0x1p-65), one},
+      {"1 - 2^-200: far below the last bit", one - D(0x1p-200), one},
+      {"1 - 2^-64 - 2^-200: just below the tie", one - D(0x1p-64 + 0x1p-200),
+       X(false, 0xFFFFFFFFFFFFFFFFu, -64)},
+      {"(1 + 2^-63) - 1: exact", oneAndUlp - one, D(0x1p-63)},
+      {"a carry into a new bit", X(false, 0xFFFFFFFFFFFFFFFFu, -64) + D(0x1p-64), one},
+      {"x - x is +0", D(2.5) - D(2.5), D(0.0)},
+      {"-0 + -0 is -0", D(-0.0) + D(-0.0), D(-0.0)},
+      {"(1 + 2^-63)^2", oneAndUlp * oneAndUlp, X(false, 0x8000000000000002u, -63)},
+      {"1 / 3", one / D(3.0), X(false, 0xAAAAAAAAAAAAAAABu, -65)},
+      {"2 / 3", D(2.0) / D(3.0), X(false, 0xAAAAAAAAAAAAAAABu, -64)},
+      {"1 / 10", one / D(10.0), X(false, 0xCCCCCCCCCCCCCCCDu, -67)},
+      {"3 * (1 / 3)", D(3.0) * (one / D(3.0)), one},
+      {"-6 / 4", D(-6.0) / D(4.0), D(-1.5)},
+      {"sqrt 2", Sqrt(D(2.0)), X(false, 0xB504F333F9DE6484u, -63)},
+      {"sqrt 0.1 (the double)", Sqrt(D(0.1)), X(false, 0xA1E89B124248781Eu, -65)},
+      {"sqrt 6.25", Sqrt(D(6.25)), D(2.5)},
+      {"sqrt -0", Sqrt(D(-0.0)), D(-0.0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+
+  // Stored as a double: to nearest, ties to even, subnormals and overflow included.
+  const struct {
+    Ext e;
+    double want;
+  } stored[] = {
+      {X(false, 0x8000000000000400u, -63), 1.0},                      // 1 + 2^-53: a tie, to 1
+      {X(false, 0x8000000000000C00u, -63), 1.0 + 0x1p-51},            // 1 + 3 * 2^-53: up
+      {X(true, 0x8000000000000401u, -63), -(1.0 + 0x1p-52)},          // just above the tie
+      {X(false, 0x8000000000000000u, -1138), 0.0},                    // 2^-1075: a tie, to 0
+      {X(false, 0xC000000000000000u, -1138), 0x1p-1074},              // 1.5 * 2^-1075
+      {X(false, 0xFFFFFFFFFFFFFFFFu, 960), HUGE_VAL},                 // rounds up to 2^1024
+      {X(false, 0xFFFFFFFFFFFFF7FFu, 960), 0x1.fffffffffffffp+1023},  // the largest double
+  };
+  for (const auto& c : stored) EXPECT_EQ(c.e.ToDouble(), c.want) << ::testing::PrintToString(c.e);
+  for (double d : {0.1, -1e300, 0x1p-1074, 0x1.fffffffffffffp-1023, 123456.789})
+    EXPECT_EQ(D(d).ToDouble(), d) << "a double converts exactly, and back";
+}
+
+// Where long double is the x87's extended format, every operation must give its bits exactly, on
+// random operands of every magnitude and on near cancellations.
+TEST(ExtendedFormat, AgreesWithTheX87OnRandomOperands) {
+  using Limits = std::numeric_limits<long double>;
+  volatile long double probe = 1.0L;
+  if (Limits::digits != 64 || probe + 0x1p-63L == 1.0L)
+    GTEST_SKIP() << "long double is not the x87's extended format here";
+  auto toExt = [](long double v) {
+    if (v == 0) return Ext::FromDouble(std::signbit(v) ? -0.0 : 0.0);
+    int e;
+    const long double f = std::frexp(std::fabs(v), &e);
+    return Ext::FromParts(v < 0, static_cast<uint64_t>(std::ldexp(f, 64)), e - 64);
+  };
+  std::mt19937_64 rng(19);
+  std::uniform_int_distribution<int> exponent(-70, 70);
+  auto any = [&] {
+    const long double v =
+        std::ldexp(static_cast<long double>(rng() | (uint64_t{1} << 63)), exponent(rng) - 63);
+    return rng() & 1 ? -v : v;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const long double a = any();
+    const long double b =
+        i % 5 == 0 ? a * (1 + std::ldexp(1.0L, -static_cast<int>(rng() % 64))) : any();
+    const Ext x = toExt(a), y = toExt(b);
+    SCOPED_TRACE(::testing::PrintToString(x) + " and " + ::testing::PrintToString(y));
+    ASSERT_EQ(x + y, toExt(a + b));
+    ASSERT_EQ(x - y, toExt(a - b));
+    ASSERT_EQ(x * y, toExt(a * b));
+    ASSERT_EQ(x / y, toExt(a / b));
+    ASSERT_EQ(Sqrt(Abs(x)), toExt(std::sqrt(std::fabs(a))));
+    ASSERT_EQ((x * y).ToDouble(), static_cast<double>(a * b));
+    ASSERT_EQ(x <= y, a <= b);
+  }
+}
+
+// The sine, cosine and arc tangent, correctly rounded to 64 bits (the expected values from a
+// 500-bit reference), on every machine. The angles are those of RotatePoint for whole degrees
+// (ang times the host's factor, rounded to double), near the axes and far out.
+TEST(ExtendedFormat, SineCosineAndArcTangentAreCorrectlyRounded) {
+  const struct {
+    double a;
+    Ext sine, cosine;
+  } sc[] = {
+      {0x1.921fb54442d11p+0, X(false, 0x8000000000000000u, -63),
+       X(false, 0xE8D313198A2E0370u, -113)},  // 90 degrees: just short of pi/2
+      {0x1.0c152382d7361p-1, X(false, 0xFFFFFFFFFFFFC168u, -65),
+       X(false, 0xDDB3D742C26565AFu, -64)},  // 30
+      {0x1.0c152382d7361p+1, X(false, 0xDDB3D742C2659BE4u, -64),
+       X(true, 0xFFFFFFFFFFFF05A2u, -65)},  // 120
+      {-0x1.921fb54442d11p-1, X(true, 0xB504F333F9DE3B5Cu, -64),
+       X(false, 0xB504F333F9DE8DADu, -64)},  // -45
+      {0x1.921fb54442d11p+1, X(false, 0xE8D313198A2E0370u, -112),
+       X(true, 0x8000000000000000u, -63)},  // 180
+      {0x1.2d97c7f3321cdp+2, X(true, 0x8000000000000000u, -63),
+       X(true, 0xA69E4E5327A28294u, -111)},  // 270
+      {0x1.10b52b8a59174p+14, X(true, 0xFC1C5C640C0435D1u, -64),
+       X(false, 0xB1D0D3F014693E80u, -66)},  // a million degrees
+      {1e6, X(true, 0xB332592B46C33A4Du, -65), X(false, 0xEFCEFCC836996357u, -64)},
+      {3.0, X(false, 0x9081C36DB6AADA79u, -66), X(true, 0xFD7025F42F2E9308u, -64)},
+      {1e-20, X(false, 0xBCE5086492111800u, -130), D(1.0)},
+      {0x1.921fb54442d18p+0, D(1.0), X(false, 0x8D313198A2E03707u, -117)},  // pi/2 as a double
+      {-0.0, D(-0.0), D(1.0)},
+  };
+  for (const auto& c : sc) {
+    Ext s, co;
+    detail::SinCos(c.a, s, co);
+    EXPECT_EQ(s, c.sine) << "sin " << c.a;
+    EXPECT_EQ(co, c.cosine) << "cos " << c.a;
+  }
+  const Ext pi = X(false, 0xC90FDAA22168C235u, -62);
+  const Ext halfPi = X(false, 0xC90FDAA22168C235u, -63);
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double y, x;
+    Ext want;
+  } at[] = {
+      {1, 1, X(false, 0xC90FDAA22168C235u, -64)},
+      {4, 3, X(false, 0xED63382B0DDA7B45u, -64)},
+      {1, 3, X(false, 0xA4BC7D1934F70924u, -65)},
+      {3, -1, X(false, 0xF23EF9E86EA6847Eu, -63)},
+      {-12, -5, X(true, 0xFB985E940FB4D900u, -63)},
+      {1, -1e-9, X(false, 0xC90FDAA4472A3F3Au, -63)},
+      {-1e-9, 1, X(true, 0x89705F4136B4A7FDu, -93)},
+      {0.0, -1, pi},
+      {-0.0, -1, -pi},
+      {-0.0, 1, D(-0.0)},
+      {-1, 0, -halfPi},
+      {inf, -inf, X(false, 0x96CBE3F9990E91A8u, -62)},  // 3 pi / 4
+      {5, -inf, pi},
+  };
+  for (const auto& c : at)
+    EXPECT_EQ(detail::Atan2(c.y, c.x), c.want) << "atan2(" << c.y << ", " << c.x << ")";
 }
 
 }  // namespace

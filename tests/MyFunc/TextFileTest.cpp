@@ -212,6 +212,88 @@ TEST_F(TextFileTest, SplitsLinesAtCrLfLoneCrAndLoneLfInEveryEncoding) {
   }
 }
 
+// ASCII is read and written several bytes (or units) at a time, loaded as machine words. Runs of
+// distinct letters of every length from 0 to 40, alone or beside a non-ASCII character on either
+// side, one run per line: the runs start and end at every offset within such a word, and a run
+// that came back in another order (the word's bytes taken in the machine's order instead of the
+// file's) or cut short shows. Each encoding is read as lines, decoded whole, and written back.
+TEST_F(TextFileTest, AsciiRunsOfEveryLengthAndOffsetKeepTheirOrder) {
+  const std::u16string letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::vector<std::u16string> lines;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    const std::u16string run = letters.substr(length % 16, length);
+    for (const char16_t* before : {u"", u"線"})
+      for (const char16_t* after : {u"", u"線"}) lines.push_back(before + run + after);
+  }
+  // The file's bytes, built unit by unit: ASCII, and 線 with its bytes in the encoding.
+  struct Case {
+    TextEncoding encoding;
+    std::string mark;
+    std::string wide;  // 線
+  } const cases[] = {
+      {TextEncoding::Ansi, "", "\x90\xFC"},
+      {TextEncoding::Utf8, "\xEF\xBB\xBF", "\xE7\xB7\x9A"},
+      {TextEncoding::Utf16LE, "\xFF\xFE", "\xDA\x7D"},
+      {TextEncoding::Utf16BE, "\xFE\xFF", "\x7D\xDA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("encoding " + std::to_string(static_cast<int>(c.encoding)));
+    // The file is written back in UTF-8 when it was read in it, otherwise in the ANSI code page.
+    if (c.encoding != TextEncoding::Utf8 && !AnsiIsCp932()) continue;
+    const bool wideUnits =
+        c.encoding == TextEncoding::Utf16LE || c.encoding == TextEncoding::Utf16BE;
+    std::string text, back = c.encoding == TextEncoding::Utf8 ? c.mark : "";
+    std::u16string all;
+    for (const auto& line : lines) {
+      for (char16_t u : line + u"\r\n") {
+        const bool ascii = u < 0x80;
+        const char byte = static_cast<char>(u);
+        if (!wideUnits) text += ascii ? std::string(1, byte) : c.wide;
+        if (c.encoding == TextEncoding::Utf16LE) text += ascii ? std::string{byte, '\0'} : c.wide;
+        if (c.encoding == TextEncoding::Utf16BE) text += ascii ? std::string{'\0', byte} : c.wide;
+        back += ascii                              ? std::string(1, byte)
+                : c.encoding == TextEncoding::Utf8 ? c.wide
+                                                   : "\x90\xFC";
+      }
+      all += line + u"\r\n";
+    }
+    WriteBytes(dir_ / "runs.txt", c.mark + text);
+
+    RecordingSink sink;
+    ASSERT_TRUE(MyFunc::ReadTextFileLines(At("runs.txt"), sink));
+    EXPECT_EQ(sink.info.encoding, c.encoding);
+    ASSERT_EQ(sink.lines.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(sink.lines[i], lines[i]) << "line " << i;
+    EXPECT_EQ(MyFunc::DecodeText(text, c.encoding), all);
+
+    TextEncoding encoding{};
+    std::vector<std::u16string> read;
+    ASSERT_TRUE(MyFunc::ReadTextFile(At("runs.txt"), encoding, read));
+    ASSERT_TRUE(MyFunc::WriteTextFile(At("runs.txt"), read, encoding == TextEncoding::Utf8));
+    EXPECT_EQ(ReadBytes(dir_ / "runs.txt"), back);
+  }
+
+  // UTF-16 without a mark is no UTF-16 to the reader: it reads in the ANSI code page, where its
+  // zero bytes are characters (U+0000) and CR 00 LF is two breaks.
+  struct Unmarked {
+    std::string bytes;
+    std::vector<std::u16string> lines;
+  } const unmarked[] = {
+      {"h\0q\0 \0\x31\0.\0\x35\0 \0-\0\x32\0\r\0\n\0"s,
+       {u"h\0q\0 \0\x31\0.\0\x35\0 \0-\0\x32\0"s, u"\0"s, u"\0"s}},
+      {"\0h\0q\0 \0\x31\0.\0\x35\0 \0-\0\x32\0\r\0\n"s,
+       {u"\0h\0q\0 \0\x31\0.\0\x35\0 \0-\0\x32\0"s, u"\0"s}},
+  };
+  for (const Unmarked& c : unmarked) {
+    WriteBytes(dir_ / "unmarked.txt", c.bytes);
+    RecordingSink sink;
+    ASSERT_TRUE(MyFunc::ReadTextFileLines(At("unmarked.txt"), sink));
+    EXPECT_EQ(sink.info.encoding, TextEncoding::Ansi);
+    EXPECT_EQ(sink.lines, c.lines);
+  }
+}
+
 // Lines of every length, with non-ASCII characters and breaks of each kind at every offset, so
 // that the ASCII fast path meets its ends everywhere within its blocks of bytes: a large file
 // read through a sink gives back exactly the lines written, and announces their number first.

@@ -2,6 +2,10 @@
 // and writes, and where it looks for them.
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sys/auxv.h>
+#endif
+
 #include <filesystem>
 #include <string>
 
@@ -64,8 +68,13 @@ TEST(Paths, ExecutablePathIsThisTestProgram) {
   EXPECT_TRUE(p.is_absolute());
   EXPECT_TRUE(fs::is_regular_file(p));
   EXPECT_EQ(p.stem().string(), "test_Unit1");
-#ifndef _WIN32
-  EXPECT_TRUE(fs::equivalent(p, "/proc/self/exe"));
+#ifdef __linux__
+  // The same file as the one the program was started from, as the system told its loader. Not
+  // /proc/self/exe itself: under an emulator in user mode (the cross builds' QEMU) that is the
+  // emulator, and only reading the link gives the emulated program.
+  const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  ASSERT_NE(started, nullptr);
+  EXPECT_TRUE(fs::equivalent(p, started));
 #endif
 }
 

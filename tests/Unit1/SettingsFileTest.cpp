@@ -2,8 +2,10 @@
 // and that a failed write leaves the previous file as it was.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "MyFunc.h"
@@ -38,6 +40,20 @@ std::string Utf16BE(std::u16string_view text) {
   return s;
 }
 
+// Values and presets longer than a machine word (the text layer reads and writes ASCII several
+// bytes at a time), the last preset ending in characters outside ASCII, as the ASCII part of a file
+// and as the whole file in UTF-8 with its mark.
+const std::string kLongAscii =
+    "-1234567\r\n12345678\r\n-0.3\r\n-123456789.125\r\n2147483647\r\n-2147483648\r\n30000\r\n3\r\n"
+    "12345678\r\nC=1 L=1 W=10\r\nC=10 L=19 W=30000 ";
+const std::string kLongUtf8 = kBom + kLongAscii + "\xE5\xA4\xAA\xE7\xB7\x9A\r\n";
+
+std::u16string Widened(std::string_view ascii) {
+  std::u16string out;
+  for (char c : ascii) out += static_cast<char16_t>(static_cast<unsigned char>(c));
+  return out;
+}
+
 struct Fields {
   int32_t left, top;
   double lx, ly;
@@ -45,6 +61,9 @@ struct Fields {
   std::vector<std::u16string> presets;
 };
 const Fields kDefaults = {50, 50, 0.0, 0.0, 0, 0, -1, {}};
+const Fields kLongFields = {
+    -1234567,  12345678,  -0.3,  -123456789.125,
+    INT32_MAX, INT32_MIN, 30000, {u"12345678", u"C=1 L=1 W=10", u"C=10 L=19 W=30000 太線"}};
 
 void ExpectFields(const TForm1& f, const Fields& want) {
   EXPECT_EQ(f.Left, want.left);
@@ -119,6 +138,12 @@ TEST(OpenDatFile, ReadsEveryLineLengthAndEncoding) {
       {"UTF-16 big-endian with its mark",
        Utf16BE(u"3\r\n4\r\n0.25\r\n-8\r\n2\r\n11\r\n30\r\n1\r\n太線 C=2\r\n"),
        {3, 4, 0.25, -8.0, 2, 11, 30, {u"太線 C=2"}}},
+      {"long lines, UTF-8 with its mark", kLongUtf8, kLongFields},
+      {"long lines, ANSI", kLongAscii + "\x91\xBE\x90\xFC\r\n", kLongFields},
+      {"long lines, UTF-16 little-endian with its mark", Utf16LE(Widened(kLongAscii) + u"太線\r\n"),
+       kLongFields},
+      {"long lines, UTF-16 big-endian with its mark", Utf16BE(Widened(kLongAscii) + u"太線\r\n"),
+       kLongFields},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.why);
@@ -167,6 +192,7 @@ TEST(SaveDatFile, WritesUtf8WithMarkAndCrLfLineByLine) {
        kBom + "50\r\n50\r\n0\r\n0\r\n0\r\n0\r\n-1\r\n2\r\n\xE5\xA4\xAA\xE7\xB7\x9A C=2 L=1 W=50\r\n"
               "\xF0\x9D\x84\x9E\r\n",
        0.0},
+      {"values and presets longer than a machine word", kLongFields, kLongUtf8, -0.3},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.why);

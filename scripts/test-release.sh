@@ -107,7 +107,7 @@ for svg in sorted(pathlib.Path(root, "docs/pictures").glob("*.svg")):
     if f"../pictures/{svg.name}" not in source:
         fail(f"the guide does not show {svg.name}")
 print(f"guide: {guide.count('data:image/svg+xml')} pictures and "
-      f"{guide.count('data:image/png')} screenshot inside, nothing from outside")
+      f"{guide.count('data:image/png')} screenshots inside, nothing from outside")
 lic = z.read(f"{name}/LICENSE.txt")
 if not lic.startswith(b"MIT License\r\n"):
     fail("LICENSE.txt is not the MIT licence with CR LF")

@@ -404,9 +404,13 @@ def run_case(reg: Registration, source: pathlib.Path, case: Case, host_run: path
     errors = []
     if status != 0:
         errors.append(f"the run ended with status {status}" + (f": {said}" if said else ""))
-    read = lambda p: p.read_bytes() if p.exists() else None  # noqa: E731
     return errors + check_result(case, exchange_before, settings_before,
-                                 read(exchange_dir / EXCHANGE), read(folder / SETTINGS))
+                                 read_if_there(exchange_dir / EXCHANGE),
+                                 read_if_there(folder / SETTINGS))
+
+
+def read_if_there(path: pathlib.Path) -> bytes | None:
+    return path.read_bytes() if path.exists() else None
 
 
 def registrations(folder: pathlib.Path) -> list:

@@ -39,11 +39,6 @@ U128 Add(U128 a, U128 b, bool& carry) {
   return r;
 }
 
-U128 Add(U128 a, U128 b) {
-  bool carry;
-  return Add(a, b, carry);
-}
-
 // a - b for a >= b.
 U128 Sub(U128 a, U128 b) {
   return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo};
@@ -87,6 +82,25 @@ U128 Mul64(uint64_t a, uint64_t b) {
   const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
   const uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
   return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (p00 & 0xFFFFFFFFu) | (mid << 32)};
+}
+
+// floor(sqrt(n)) for n in [2^126, 2^128), which has exactly 64 bits. A guess from the square root
+// of a double lies within 2^12 of it; one step of Newton's method, with guess^2 - n formed exactly,
+// brings it within 2; whole steps settle it. However the guess came out, the answer is exact.
+uint64_t IntegerSqrt(U128 n) {
+  constexpr uint64_t kMax = ~uint64_t{0};
+  const double guess = std::sqrt(static_cast<double>(n.hi) * 0x1p64);
+  uint64_t r = guess >= 0x1p64 ? kMax : static_cast<uint64_t>(guess);
+  const U128 square = Mul64(r, r);
+  const bool above = Less(n, square);
+  const U128 apart = above ? Sub(square, n) : Sub(n, square);
+  const auto step = static_cast<uint64_t>(
+      (static_cast<double>(apart.hi) * 0x1p64 + static_cast<double>(apart.lo)) /
+      (2.0 * static_cast<double>(r)));
+  r = above ? r - step : (r > kMax - step ? kMax : r + step);
+  while (Less(n, Mul64(r, r))) --r;
+  while (r != kMax && !Less(n, Mul64(r + 1, r + 1))) ++r;
+  return r;
 }
 
 }  // namespace
@@ -258,20 +272,12 @@ Ext Sqrt(const Ext& a) {
   if (a.mant_ == 0) return a;  // +0 or -0
   if (a.neg_) return Ext::FromDouble(std::numeric_limits<double>::quiet_NaN());
   // The mantissa shifted into [2^126, 2^128) by an amount that leaves an even exponent; its
-  // integer square root then has exactly 64 bits, digit by digit.
+  // integer square root then has exactly 64 bits.
   const int shift = (a.exp_ & 1) != 0 ? 63 : 64;
-  U128 rest = ShiftLeft(U128{0, a.mant_}, shift);
-  U128 root;
-  for (U128 bit{uint64_t{1} << 62, 0}; bit.hi != 0 || bit.lo != 0; bit = ShiftRight(bit, 2)) {
-    const U128 trial = Add(root, bit);
-    if (!Less(rest, trial)) {
-      rest = Sub(rest, trial);
-      root = Add(ShiftRight(root, 1), bit);
-    } else {
-      root = ShiftRight(root, 1);
-    }
-  }
-  uint64_t mant = root.lo;
+  const U128 n = ShiftLeft(U128{0, a.mant_}, shift);
+  const uint64_t root = IntegerSqrt(n);
+  const U128 rest = Sub(n, Mul64(root, root));
+  uint64_t mant = root;
   int32_t exp = (a.exp_ - shift) / 2;
   // The root lies at or above mant + 1/2 exactly when the remainder exceeds mant (it can never
   // lie on the half).

@@ -200,6 +200,14 @@ TEST(ExtendedFormat, AgreesWithTheX87OnRandomOperands) {
     ASSERT_EQ((x * y).ToDouble(), static_cast<double>(a * b));
     ASSERT_EQ(x <= y, a <= b);
   }
+  // The square root at the ends of its range: the smallest, next to smallest and largest
+  // mantissa, at an odd and an even exponent.
+  for (const uint64_t m : {uint64_t{1} << 63, (uint64_t{1} << 63) + 1, ~uint64_t{0}}) {
+    for (const int e : {-63, -64}) {
+      const long double v = std::ldexp(static_cast<long double>(m), e);
+      EXPECT_EQ(Sqrt(toExt(v)), toExt(std::sqrt(v))) << m << " * 2^" << e;
+    }
+  }
 }
 
 // The sine, cosine and arc tangent, correctly rounded to 64 bits (the expected values from a

@@ -44,6 +44,10 @@ namespace {
 std::atomic<FileFaultHook> g_faultHook{nullptr};
 std::atomic<FileRefusalHook> g_refusalHook{nullptr};
 
+thread_local FileProblem t_problem = FileProblem::None;
+// The held-file deadline in ticks of FileClock; 0: none set.
+std::atomic<FileClock::rep> g_deadline{0};
+
 // Bytes collected before they are handed to the system when writing.
 constexpr std::size_t kWriteChunk = std::size_t{64} << 10;
 
@@ -173,6 +177,55 @@ bool Refused(FileRefusal what) {
 
 }  // namespace detail
 
+FileProblem LastFileProblem() {
+  return t_problem;
+}
+
+void SetLastFileProblem(FileProblem problem) {
+  t_problem = problem;
+}
+
+void SetHeldFileDeadline(FileClock::time_point deadline) {
+  // 0 stands for "none", so a deadline at the clock's very epoch moves by a tick.
+  const FileClock::rep ticks = deadline.time_since_epoch().count();
+  g_deadline.store(ticks == 0 ? 1 : ticks);
+}
+
+void ClearHeldFileDeadline() {
+  g_deadline.store(0);
+}
+
+FileClock::time_point HeldFileDeadline() {
+  const FileClock::rep ticks = g_deadline.load();
+  if (ticks == 0) return FileClock::now() + kDefaultHeldWait;
+  return FileClock::time_point(FileClock::duration(ticks));
+}
+
+std::u16string ExtendedLengthPath(std::u16string_view fullPath) {
+  const auto isSeparator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+  const auto isLetter = [](char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+  };
+  // "\\?\..." and "\\.\..." (devices) are taken as they are.
+  if (fullPath.size() >= 4 && isSeparator(fullPath[0]) && isSeparator(fullPath[1]) &&
+      (fullPath[2] == u'?' || fullPath[2] == u'.') && isSeparator(fullPath[3]))
+    return std::u16string(fullPath);
+  // The extended form is passed on unparsed, so its separators must be the system's own.
+  const auto withBackslashes = [&](std::u16string prefix, std::u16string_view rest) {
+    for (const char16_t c : rest) prefix.push_back(c == u'/' ? u'\\' : c);
+    return prefix;
+  };
+  // "C:\...": a drive.
+  if (fullPath.size() >= 3 && isLetter(fullPath[0]) && fullPath[1] == u':' &&
+      isSeparator(fullPath[2]))
+    return withBackslashes(u"\\\\?\\", fullPath);
+  // "\\server\share\...": a network share.
+  if (fullPath.size() >= 3 && isSeparator(fullPath[0]) && isSeparator(fullPath[1]) &&
+      !isSeparator(fullPath[2]))
+    return withBackslashes(u"\\\\?\\UNC\\", fullPath.substr(2));
+  return std::u16string(fullPath);
+}
+
 void SetFileFaultHookForTesting(FileFaultHook hook) {
   g_faultHook.store(hook);
 }
@@ -287,7 +340,8 @@ bool ReadTextFileLines(std::u16string_view path, TextEncoding& encoding,
 bool ReadTextFileLines(std::u16string_view path, TextLineSink& sink) {
   TextEncoding encoding = TextEncoding::Ansi;
   detail::FileBytes file;
-  if (!file.Read(path)) return false;
+  if (!file.Read(path)) return false;  // Read has said why
+  t_problem = FileProblem::None;
   const unsigned char* const b = file.Data();
   const std::size_t size = file.Size();
 
@@ -386,11 +440,14 @@ bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& 
 
 bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
                    std::size_t count, bool utf8, Sync sync) {
-  if (path.empty()) return false;
+  if (path.empty()) {
+    t_problem = FileProblem::NotThere;
+    return false;
+  }
   count = std::min(count, lines.size());
   try {
     // On every early return the temporary file is closed and removed by its destructor, and the
-    // target stays as it was.
+    // target stays as it was; the step that failed has said why.
     detail::TempFile file;
     if (!file.Create(path)) return false;
     AnsiCodec codec;
@@ -411,8 +468,11 @@ bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& 
     }
     if (!file.Write(out.buf.data(), out.n)) return false;  // the rest, even when nothing is left
     if (!file.Close(sync)) return false;
-    return file.MoveOverTarget(sync);
+    if (!file.MoveOverTarget(sync)) return false;
+    t_problem = FileProblem::None;
+    return true;
   } catch (const std::bad_alloc&) {
+    t_problem = FileProblem::Other;
     return false;
   }
 }

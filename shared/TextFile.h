@@ -3,6 +3,7 @@
 // mark or in the ANSI code page. The exchange file and the settings file both go through here.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -86,13 +87,78 @@ enum class Sync { No, Yes };
 // EF BB BF when utf8 is true, otherwise in the ANSI code page without a mark. The lines are
 // written to a temporary file in the same folder, which is then moved over the target, so the
 // target is either the complete new file or untouched. On failure the temporary file is removed
-// and false is returned. On Windows a target that another program holds for a moment (a virus
-// scanner, the search indexer) is retried for about a second before the move gives up.
+// and false is returned (LastFileProblem says why). A target marked read-only (Windows: the
+// attribute; POSIX: no write permission bit at all) is not replaced. On Windows a target that
+// another program holds (a virus scanner, the search indexer) is retried until the held-file
+// deadline; where it is held open with delete sharing, ReplaceFileW takes its name over.
 bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines, bool utf8,
                    Sync sync = Sync::No);
 // The same for the first count lines of the vector (the exchange object's buffer may be longer).
 bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
                    std::size_t count, bool utf8, Sync sync = Sync::No);
+
+// ---- Why a file operation failed ----------------------------------------------------------------
+
+// What the last failed read, write, deletion or lock of this thread ran into (like errno): set by
+// every function of this layer that returns false, None after one that succeeded.
+enum class FileProblem {
+  None,
+  NotThere,  // no file at the path (nothing, or a folder or device in its place), or no folder
+  Held,      // another program held it until the held-file deadline (Windows sharing and locks)
+  ReadOnly,  // the file is marked read-only
+  Denied,    // access refused: no permission, or a protected folder (Controlled Folder Access)
+  Other,     // anything else: a full disk, an error of the device, no memory
+};
+FileProblem LastFileProblem();
+void SetLastFileProblem(FileProblem problem);
+
+// ---- Waiting for a file that another program holds --------------------------------------------
+
+// Other programs open fresh files for a moment: virus scanners, the search indexer, sync and
+// backup clients. On Windows their sharing modes then refuse a read, a replacement or a deletion,
+// which is tried again with growing pauses until a deadline. By default each call has a deadline
+// of its own, kDefaultHeldWait after it starts; a program that wants one limit for its whole run
+// sets it here, for every call of every thread. Past the deadline a call still makes one attempt.
+// POSIX has no such holds: only SaveLock waits there.
+using FileClock = std::chrono::steady_clock;
+inline constexpr std::chrono::milliseconds kDefaultHeldWait{1000};
+void SetHeldFileDeadline(FileClock::time_point deadline);
+void ClearHeldFileDeadline();
+// The deadline for a call that starts now: the one set, or now + kDefaultHeldWait.
+FileClock::time_point HeldFileDeadline();
+
+// Serialises the saves of one file among processes, so that two programs that each read the file,
+// change their part and write it back (a dialog and a line run at the same moment) never undo
+// each other: a lock file beside the target, "<name>.lock", which exists only while a saver holds
+// it (Windows: open for its holder alone and removed when closed, also when the holder dies;
+// POSIX: flock'ed and removed by its holder). The constructor waits for another holder until the
+// held-file deadline.
+class SaveLock {
+ public:
+  explicit SaveLock(std::u16string_view target);
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+  ~SaveLock();
+  // False when the lock could not be taken (LastFileProblem says why: Held while another saver
+  // kept it, Denied where the folder takes no new files).
+  bool Locked() const { return handle_ != -1; }
+
+ private:
+  std::intptr_t handle_ = -1;
+  std::string native_;  // POSIX: the lock file's path as the system takes it
+};
+
+// ---- Long paths (Windows) -----------------------------------------------------------------------
+
+// The file functions of Windows take at most MAX_PATH - 1 units of path, fewer for some (248 for a
+// folder), unless the path is given in the extended form "\\?\C:\..." or
+// "\\?\UNC\server\share\...", which they pass on without parsing. This turns a full, normalised
+// path ("C:\a\b", "\\server\s\b") into that form; a path already in it, or one of another kind,
+// comes back as it is. The Windows half of the layer uses it for every path that needs it
+// (kLongPathFrom units and more), after making the path full; it is here so that it can be tested
+// on every machine.
+inline constexpr std::size_t kLongPathFrom = 248;
+std::u16string ExtendedLengthPath(std::u16string_view fullPath);
 
 // Overwrites the file in place, without a temporary file, with one line of ASCII text and CR LF,
 // preceded by the UTF-8 mark when the file starts with one: for a file whose content must go when
@@ -136,8 +202,9 @@ bool PathToBytes(std::u16string_view path, std::string& bytes);
 // For programs, not for the library: installs the handlers that end the process cleanly. SIGXFSZ
 // is ignored, so that a write beyond the file-size limit fails as an error instead of ending the
 // process in the middle of it. SIGTERM, SIGINT and SIGHUP remove the temporary file of a
-// replacement that is being written, dispose of the file named by SetFileToClearOnSignal (deleted,
-// or else overwritten in place as by OverwriteWithLine), and end the process by the same signal.
+// replacement that is being written and a SaveLock's lock file, dispose of the file named by
+// SetFileToClearOnSignal (deleted, or else overwritten in place as by OverwriteWithLine), and end
+// the process by the same signal.
 // They are held back from this call until the first SetFileToClearOnSignal, so that one that
 // comes before the run knows its file is handled as soon as it does. (A signal that the process
 // was started with ignored stays ignored.)
@@ -169,9 +236,11 @@ using FileFaultHook = bool (*)(FileStep step);
 void SetFileFaultHookForTesting(FileFaultHook hook);
 
 // The same for the other file operations: Read, each attempt to open and read a whole file (the
-// retries of a held file on Windows included); Delete, EraseFile's deletion; Sync, WriteTextFile's
-// bringing the data to the disk with Sync::Yes (asked right before it, within the Flush step).
-enum class FileRefusal { Read, Delete, Sync };
+// retries of a held file on Windows included), refused as access is (FileProblem::Denied); Delete,
+// EraseFile's deletion; Sync, WriteTextFile's bringing the data to the disk with Sync::Yes (asked
+// right before it, within the Flush step); Lock, each attempt of SaveLock, refused as if another
+// saver held the lock.
+enum class FileRefusal { Read, Delete, Sync, Lock };
 using FileRefusalHook = bool (*)(FileRefusal what);
 void SetFileRefusalHookForTesting(FileRefusalHook hook);
 

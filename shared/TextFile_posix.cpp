@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "HugePages.h"
 #include "MyFunc.h"
@@ -73,6 +74,35 @@ constexpr std::size_t kHugeFileMin = std::size_t{4} << 20;
 
 constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
+// What an errno of a failed open, read, rename or unlink means for the caller.
+FileProblem ProblemOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EISDIR:
+      return FileProblem::NotThere;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return FileProblem::Denied;
+    default:
+      return FileProblem::Other;
+  }
+}
+
+bool Fail(FileProblem problem) {
+  SetLastFileProblem(problem);
+  return false;
+}
+
+// A regular file without any write permission bit: marked read-only by its owner (as with the
+// read-only attribute of Windows), so it is not replaced, whoever could.
+bool MarkedReadOnly(const std::string& native) {
+  struct stat st;
+  return ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 iconv_t OpenOnce(void*& slot, bool& tried, const char* to, const char* from) {
   if (!tried) {
     tried = true;
@@ -94,16 +124,20 @@ FileBytes::~FileBytes() {
 
 bool FileBytes::Read(std::u16string_view path) {
   std::string native;
-  if (data_ || !NativePath(path, native) || Refused(FileRefusal::Read)) return false;
+  if (data_ || !NativePath(path, native)) return Fail(FileProblem::NotThere);
+  if (Refused(FileRefusal::Read)) return Fail(FileProblem::Denied);
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
   const int fd = OpenRetrying(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return Fail(ProblemOf(errno));
   bool ok = false;
+  // A folder, pipe or device in the file's place is no file.
+  FileProblem problem = FileProblem::NotThere;
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
       static_cast<std::uintmax_t>(st.st_size) < SIZE_MAX / 4) {
     const auto want = static_cast<std::size_t>(st.st_size);
     ok = true;
+    problem = FileProblem::Other;
     if (want > 0 && !Allocate(want)) ok = false;
     // A file that shrinks meanwhile is taken as far as it goes; one that grows, as far as it was
     // when opened.
@@ -116,7 +150,7 @@ bool FileBytes::Read(std::u16string_view path) {
     }
   }
   ::close(fd);
-  return ok;
+  return ok || Fail(problem);
 }
 
 // Anonymous pages rather than a mapping of the file: a read error shows in Read, as a failed read,
@@ -222,6 +256,8 @@ namespace {
 // that stays put while it is published. One at a time; a second writer at the same moment (another
 // thread of a library user) is simply not published.
 std::atomic<const char*> g_tempForSignal{nullptr};
+// The same for the lock file of a SaveLock.
+std::atomic<const char*> g_lockForSignal{nullptr};
 
 // The signals that EndCleanlyOnSignals handles (none until it is called).
 sigset_t g_handledSignals;
@@ -289,12 +325,14 @@ void SyncFolderOf(const std::string& path) {
 }  // namespace
 
 bool TempFile::Create(std::u16string_view target) {
-  if (handle_ >= 0 || created_ || !NativePath(target, nativeTarget_)) return false;
+  if (handle_ >= 0 || created_ || !NativePath(target, nativeTarget_))
+    return Fail(FileProblem::NotThere);
   const std::size_t slash = nativeTarget_.rfind('/');
   const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-  if (nameAt == nativeTarget_.size()) return false;  // "folder/" names no file
+  if (nameAt == nativeTarget_.size()) return Fail(FileProblem::NotThere);  // "folder/" names none
   target_ = target;
-  if (FaultInjected(FileStep::Open)) return false;
+  // A folder that takes no new files refuses this first step.
+  if (FaultInjected(FileStep::Open)) return Fail(FileProblem::Denied);
 
   // Unique within the folder: the process id keeps other processes apart, the counter other
   // writes of this one, and O_EXCL skips a leftover of a process that died with this id.
@@ -307,7 +345,7 @@ bool TempFile::Create(std::u16string_view target) {
     const int fd =
         OpenRetrying(nativeTemp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
-      if (errno != EEXIST) return false;
+      if (errno != EEXIST) return Fail(ProblemOf(errno));
       continue;
     }
     if (!LockAsOwn(fd, lock_)) {
@@ -324,16 +362,16 @@ bool TempFile::Create(std::u16string_view target) {
       (void)::fchmod(fd, st.st_mode & 07777);
     return true;
   }
-  return false;
+  return Fail(FileProblem::Other);
 }
 
 bool TempFile::Write(const char* bytes, std::size_t n) {
-  if (handle_ < 0 || FaultInjected(FileStep::Write)) return false;
+  if (handle_ < 0 || FaultInjected(FileStep::Write)) return Fail(FileProblem::Other);
   const int fd = static_cast<int>(handle_);
   while (n > 0) {
     const ssize_t r = ::write(fd, bytes, n);
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
+    if (r <= 0) return Fail(FileProblem::Other);  // a full disk, a quota, the file-size limit
     bytes += r;
     n -= static_cast<std::size_t>(r);
   }
@@ -344,20 +382,21 @@ bool TempFile::Write(const char* bytes, std::size_t n) {
 // systems for instance). With Sync::Yes the data go to the disk first, so that the move that
 // follows can never put an empty file in place of the old one, whatever happens to the machine.
 bool TempFile::Close(Sync sync) {
-  if (handle_ < 0) return false;
+  if (handle_ < 0) return Fail(FileProblem::Other);
   const int fd = static_cast<int>(handle_);
   handle_ = -1;
   if (FaultInjected(FileStep::Flush) ||
       (sync == Sync::Yes && (Refused(FileRefusal::Sync) || FsyncRetrying(fd) != 0))) {
     ::close(fd);
-    return false;
+    return Fail(FileProblem::Other);
   }
-  return ::close(fd) == 0;
+  return ::close(fd) == 0 || Fail(FileProblem::Other);
 }
 
 bool TempFile::MoveOverTarget(Sync sync) {
-  if (!created_ || handle_ >= 0 || FaultInjected(FileStep::Move)) return false;
-  if (::rename(nativeTemp_.c_str(), nativeTarget_.c_str()) != 0) return false;
+  if (!created_ || handle_ >= 0 || FaultInjected(FileStep::Move)) return Fail(FileProblem::Other);
+  if (MarkedReadOnly(nativeTarget_)) return Fail(FileProblem::ReadOnly);
+  if (::rename(nativeTemp_.c_str(), nativeTarget_.c_str()) != 0) return Fail(ProblemOf(errno));
   created_ = false;
   const char* mine = nativeTemp_.c_str();
   g_tempForSignal.compare_exchange_strong(mine, nullptr);
@@ -381,6 +420,75 @@ void TempFile::Discard() {
 
 }  // namespace detail
 
+// ---- Lock of a save ----------------------------------------------------------------------------
+
+SaveLock::SaveLock(std::u16string_view target) {
+  try {
+    std::string native;
+    if (!NativePath(target, native)) {
+      Fail(FileProblem::NotThere);
+      return;
+    }
+    native_ = native + ".lock";
+    const FileClock::time_point deadline = HeldFileDeadline();
+    auto pause = std::chrono::milliseconds(5);
+    for (;;) {
+      if (!detail::Refused(FileRefusal::Lock)) {
+        const detail::SignalsHeldBack hold;  // a signal finds the lock file published, or none
+        const int fd = OpenRetrying(native_.c_str(),
+                                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+        // A folder that takes no new files is no holder to wait for.
+        if (fd < 0) {
+          Fail(ProblemOf(errno));
+          return;
+        }
+        int r;
+        do r = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (r != 0 && errno == EINTR);
+        const int error = errno;
+        if (r == 0) {
+          // Still the file of that name: the holder before may have removed it meanwhile, and
+          // the next saver locks the one created after it.
+          struct stat held, named;
+          if (::fstat(fd, &held) == 0 && ::stat(native_.c_str(), &named) == 0 &&
+              held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            handle_ = fd;
+            detail::g_lockForSignal.store(native_.c_str());
+            SetLastFileProblem(FileProblem::None);
+            return;
+          }
+          ::close(fd);
+          continue;
+        }
+        ::close(fd);
+        if (error != EWOULDBLOCK && error != EAGAIN) {
+          Fail(FileProblem::Other);  // a file system without locks
+          return;
+        }
+      }
+      const FileClock::time_point now = FileClock::now();
+      if (now >= deadline) {
+        Fail(FileProblem::Held);
+        return;
+      }
+      std::this_thread::sleep_for(std::min<FileClock::duration>(pause, deadline - now));
+      pause = std::min(pause * 2, std::chrono::milliseconds(100));
+    }
+  } catch (...) {
+    Fail(FileProblem::Other);
+  }
+}
+
+SaveLock::~SaveLock() {
+  if (handle_ == -1) return;
+  // Removed while still locked, so that the next saver never locks a file that is going away
+  // unawares (it checks that the name still leads to the file it locked).
+  const detail::SignalsHeldBack hold;
+  ::unlink(native_.c_str());
+  detail::g_lockForSignal.store(nullptr);
+  ::close(static_cast<int>(handle_));
+}
+
 // ---- Small file routines ------------------------------------------------------------------------
 
 // A regular file only: a folder is no file, and neither is a pipe or a device, which a reader
@@ -398,19 +506,23 @@ bool FileThere(std::u16string_view name) {
 bool EraseFile(std::u16string_view name) {
   try {
     std::string native;
-    if (!NativePath(name, native) || native.size() >= PATH_MAX) return false;
+    if (!NativePath(name, native) || native.size() >= PATH_MAX) return Fail(FileProblem::NotThere);
     const std::size_t slash = native.rfind('/');
     const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t nameLength = native.size() - nameAt;
-    if (nameLength == 0 || nameLength > NAME_MAX) return false;
+    if (nameLength == 0 || nameLength > NAME_MAX) return Fail(FileProblem::NotThere);
     const std::string folder = slash == std::string::npos ? "." : native.substr(0, nameAt);
     struct stat st;
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return Fail(FileProblem::NotThere);
     // Every refusal counts, not only a missing file or a denied access: a file that is still
     // there must never be reported as deleted. unlink also refuses a folder.
-    return !detail::Refused(FileRefusal::Delete) && ::unlink(native.c_str()) == 0;
+    if (detail::Refused(FileRefusal::Delete)) return Fail(FileProblem::Denied);
+    if (::unlink(native.c_str()) != 0) return Fail(ProblemOf(errno));
+    SetLastFileProblem(FileProblem::None);
+    return true;
   } catch (...) {
-    return false;
+    return Fail(FileProblem::Other);
   }
 }
 
@@ -450,6 +562,7 @@ std::atomic<const char*> g_clearLine{nullptr};
 extern "C" void EndBySignal(int sig) {
   const int savedErrno = errno;
   if (const char* temp = detail::g_tempForSignal.load()) ::unlink(temp);
+  if (const char* lock = detail::g_lockForSignal.load()) ::unlink(lock);
   if (const char* path = g_clearPath.load()) {
     if (::unlink(path) != 0 && errno != ENOENT) {
       const char* line = g_clearLine.load();
@@ -468,10 +581,13 @@ extern "C" void EndBySignal(int sig) {
 bool OverwriteWithLine(std::u16string_view path, std::string_view asciiLine) {
   try {
     std::string native;
-    if (!NativePath(path, native)) return false;
-    return OverwriteNative(native.c_str(), std::string(asciiLine).c_str());
+    if (!NativePath(path, native)) return Fail(FileProblem::NotThere);
+    if (!OverwriteNative(native.c_str(), std::string(asciiLine).c_str()))
+      return Fail(FileProblem::Other);
+    SetLastFileProblem(FileProblem::None);
+    return true;
   } catch (...) {
-    return false;
+    return Fail(FileProblem::Other);
   }
 }
 

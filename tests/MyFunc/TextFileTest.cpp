@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -360,19 +361,39 @@ TEST_F(TextFileTest, LongMixedFilesSplitAndDecodeExactly) {
   }
 }
 
-TEST_F(TextFileTest, UnreadableFileCallsNothing) {
+TEST_F(TextFileTest, UnreadableFileCallsNothingAndSaysWhy) {
   fs::create_directory(dir_ / "folder");
-  for (const char* name : {"missing.txt", "folder"}) {
-    SCOPED_TRACE(name);
+  WriteBytes(dir_ / "held.txt", "hp1 1 2\r\n");
+  // A missing file and a folder are no file at all; one that is there and may not be read is
+  // another matter (its reader must not take it for empty).
+  const struct {
+    const char* name;
+    bool refused;
+    MyFunc::FileProblem why;
+  } cases[] = {
+      {"missing.txt", false, MyFunc::FileProblem::NotThere},
+      {"folder", false, MyFunc::FileProblem::NotThere},
+      {"held.txt", true, MyFunc::FileProblem::Denied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     TextEncoding encoding = TextEncoding::Utf8;
     int calls = 0;
-    EXPECT_FALSE(
-        MyFunc::ReadTextFileLines(At(name), encoding, [&calls](std::u16string_view) { ++calls; }));
+    if (c.refused)
+      MyFunc::SetFileRefusalHookForTesting(
+          [](MyFunc::FileRefusal r) { return r == MyFunc::FileRefusal::Read; });
+    MyFunc::SetLastFileProblem(MyFunc::FileProblem::None);
+    EXPECT_FALSE(MyFunc::ReadTextFileLines(At(c.name), encoding,
+                                           [&calls](std::u16string_view) { ++calls; }));
+    MyFunc::SetFileRefusalHookForTesting(nullptr);
+    EXPECT_EQ(MyFunc::LastFileProblem(), c.why);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(encoding, TextEncoding::Ansi);
   }
   TextEncoding encoding{};
   EXPECT_FALSE(MyFunc::ReadTextFileLines(u"", encoding, [](std::u16string_view) {}));
+  EXPECT_TRUE(MyFunc::ReadTextFileLines(At("held.txt"), encoding, [](std::u16string_view) {}));
+  EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::None);
 }
 
 TEST_F(TextFileTest, InvalidInputBecomesReplacementCharacters) {
@@ -599,9 +620,89 @@ TEST_F(TextFileTest, FailedReplaceLeavesTargetAndNoTemporaryFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     EXPECT_FALSE(MyFunc::WriteTextFile(c.path, lines, false));
+    EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::NotThere);
     EXPECT_EQ(Listing(dir_), (std::set<std::u16string>{u"full", u"empty"}));
     EXPECT_EQ(Listing(dir_ / "full"), (std::set<std::u16string>{u"inner", u"kept.txt"}));
     EXPECT_TRUE(Listing(dir_ / "empty").empty());
+  }
+}
+
+// A file marked read-only (no write permission for anyone; on Windows the attribute) is the user's
+// word that it must not change: it is not replaced, at once, whoever could replace it.
+TEST_F(TextFileTest, ReadOnlyTargetIsNotReplaced) {
+  WriteBytes(dir_ / "settings.dat", "kept\r\n");
+  fs::permissions(dir_ / "settings.dat",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  int moves = 0;
+  static int* counter;
+  counter = &moves;
+  MyFunc::SetFileFaultHookForTesting([](MyFunc::FileStep step) {
+    if (step == MyFunc::FileStep::Move) ++*counter;
+    return false;
+  });
+  EXPECT_FALSE(MyFunc::WriteTextFile(At("settings.dat"), {u"new"}, true));
+  MyFunc::SetFileFaultHookForTesting(nullptr);
+  EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::ReadOnly);
+  EXPECT_EQ(moves, 1) << "no waiting: a read-only file is not held";
+  EXPECT_EQ(ReadBytes(dir_ / "settings.dat"), "kept\r\n");
+  EXPECT_EQ(Listing(dir_), std::set<std::u16string>{u"settings.dat"});
+  fs::permissions(dir_ / "settings.dat", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_TRUE(MyFunc::WriteTextFile(At("settings.dat"), {u"new"}, false));
+  EXPECT_EQ(ReadBytes(dir_ / "settings.dat"), "new\r\n");
+}
+
+// Two savers of one file, one after the other: the second waits for the first until the deadline,
+// and takes the lock once the first has let go. The lock file exists only while it is held.
+TEST_F(TextFileTest, SaveLockKeepsTwoSavesApart) {
+  const std::u16string target = At("tovrin.dat");
+  {
+    const MyFunc::SaveLock first(target);
+    ASSERT_TRUE(first.Locked());
+    EXPECT_EQ(Listing(dir_), std::set<std::u16string>{u"tovrin.dat.lock"});
+    const auto deadline = MyFunc::FileClock::now() + std::chrono::milliseconds(60);
+    MyFunc::SetHeldFileDeadline(deadline);
+    const MyFunc::SaveLock second(target);
+    MyFunc::ClearHeldFileDeadline();
+    EXPECT_FALSE(second.Locked());
+    EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::Held);
+    EXPECT_GE(MyFunc::FileClock::now(), deadline) << "it waited for the first to let go";
+  }
+  EXPECT_TRUE(Listing(dir_).empty());
+  {
+    const MyFunc::SaveLock again(target);
+    EXPECT_TRUE(again.Locked());
+  }
+  // Another saver's lock, as the test seam stands in for it; and a folder that is not there.
+  MyFunc::SetFileRefusalHookForTesting(
+      [](MyFunc::FileRefusal r) { return r == MyFunc::FileRefusal::Lock; });
+  MyFunc::SetHeldFileDeadline(MyFunc::FileClock::now());
+  EXPECT_FALSE(MyFunc::SaveLock(target).Locked());
+  EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::Held);
+  MyFunc::SetFileRefusalHookForTesting(nullptr);
+  MyFunc::ClearHeldFileDeadline();
+  EXPECT_FALSE(MyFunc::SaveLock(At("gone/tovrin.dat")).Locked());
+  EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::NotThere);
+  EXPECT_TRUE(Listing(dir_).empty());
+}
+
+TEST(ExtendedLengthPath, GivesTheFormThatTheSystemPassesOnUnparsed) {
+  const struct {
+    std::u16string full, want;
+  } cases[] = {
+      {u"C:\\Tools\\tovrin.dat", u"\\\\?\\C:\\Tools\\tovrin.dat"},
+      {u"c:/Tools/JWC_TEMP.TXT", u"\\\\?\\c:\\Tools\\JWC_TEMP.TXT"},  // separators the system's own
+      {u"\\\\server\\share\\図面\\tovrin.dat", u"\\\\?\\UNC\\server\\share\\図面\\tovrin.dat"},
+      {u"//server/share/a", u"\\\\?\\UNC\\server\\share\\a"},
+      {u"\\\\?\\C:\\already", u"\\\\?\\C:\\already"},
+      {u"\\\\?\\UNC\\s\\x", u"\\\\?\\UNC\\s\\x"},
+      {u"\\\\.\\pipe\\x", u"\\\\.\\pipe\\x"},  // a device stays one
+      {u"relative\\name", u"relative\\name"},  // not full: left to the caller
+      {u"C:name", u"C:name"},
+      {u"/home/user/x", u"/home/user/x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(MyFunc::Utf16ToUtf8(c.full));
+    EXPECT_EQ(MyFunc::ExtendedLengthPath(c.full), c.want);
   }
 }
 

@@ -218,17 +218,28 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
   }
   if (!written) {
     // The host must never read its own input back as drawing commands.
-    DiscardTempFile(fn);
+    const MyFunc::FileProblem why = MyFunc::LastFileProblem();
+    DiscardTempFile(fn, {}, MojiCode);
+    MyFunc::SetLastFileProblem(why);
     return false;
   }
   return true;
 }
 
-bool DiscardTempFile(const std::u16string& fn) {
-  if (!MyFunc::FileThere(fn) || MyFunc::EraseFile(fn)) return true;
+bool DiscardTempFile(const std::u16string& fn, std::u16string_view message, bool utf8) {
+  try {
+    // "hq" or an error record is what the host expects to find; a file that is gone altogether
+    // leaves it to guess.
+    std::u16string line = message.empty() ? u"hq" : u"he";
+    line.append(message);
+    if (MyFunc::WriteTextFile(fn, std::vector<std::u16string>{std::move(line)}, utf8)) return true;
+  } catch (const std::bad_alloc&) {
+    // The ways below need no memory to speak of.
+  }
+  if (!MyFunc::FileThere(fn)) return true;
   // A folder that takes no new files often refuses deletions too, while the file itself may
   // still be written: then it says "nothing to draw".
-  return MyFunc::OverwriteWithLine(fn, "hq");
+  return MyFunc::OverwriteWithLine(fn, "hq") || MyFunc::EraseFile(fn) || !MyFunc::FileThere(fn);
 }
 
 }  // namespace JwwGaibu

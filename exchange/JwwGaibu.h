@@ -436,12 +436,17 @@ class TJGdata {
   int32_t ColToRGB(int32_t code) const;
 };
 
-// Takes the exchange file fn out of the host's way after a run that could not write it back, so
-// that the host never reads its own records as drawing commands: deletes it, or, when it cannot be
-// deleted (its folder refuses), overwrites it in place with the empty output "hq" (after the UTF-8
-// mark when the file starts with one). True when no file is left or it holds "hq". SaveTempFile
-// does this itself when its write fails; a tool calls it when its run fails before that.
-bool DiscardTempFile(const std::u16string& fn);
+// Takes the exchange file fn out of the host's way after a run that has nothing for the host to
+// draw, so that the host never reads its own records back as drawing commands. In this order,
+// until one succeeds: fn is replaced with the empty output "hq", or with the host's error record
+// "he" followed by message when there is one (the host shows it instead of a bare "not
+// executed"), in UTF-8 with its mark when utf8 is true and in the ANSI code page otherwise (a
+// file is made where there was none); it is overwritten in place with "hq" (after the UTF-8 mark
+// when the file starts with one), for a folder that takes no new files but lets the file be
+// written; it is deleted. True when one of them succeeded or there is no file: the host then
+// reads nothing of its own. SaveTempFile does this itself when its write fails; a tool calls it
+// when its run fails before that.
+bool DiscardTempFile(const std::u16string& fn, std::u16string_view message = {}, bool utf8 = false);
 
 // The growth rule of the output buffer, the order list and every entity array: the count is
 // incremented first; when it then is 1 modulo 1000 the array's length becomes count + 999 (new

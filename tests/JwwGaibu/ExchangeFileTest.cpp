@@ -393,13 +393,16 @@ TEST(ExchangeFrame, StoppedOutputSavesHq) {
   EXPECT_EQ(ReadBytes(dir / "x.txt"), "hq\r\n");
 }
 
-TEST(ExchangeFrame, AFailedSaveLeavesNoExchangeFileBehind) {
+TEST(ExchangeFrame, AFailedSaveLeavesTheHostNothingToDraw) {
   // The host must never read its own input back as commands: when the new file cannot be
-  // written, the old one goes, and no temporary file stays.
+  // written, "nothing to draw" takes the old one's place (a file that is gone altogether would
+  // leave the host to guess), and no temporary file stays. Every ask of the step fails here, so
+  // "hq" cannot be written afresh either: the old file is overwritten in place, its mark kept.
   for (auto step : {MyFunc::FileStep::Open, MyFunc::FileStep::Write, MyFunc::FileStep::Flush,
                     MyFunc::FileStep::Move}) {
+    SCOPED_TRACE(static_cast<int>(step));
     TempDir dir;
-    WriteBytes(dir / "JWC_TEMP.TXT", "hp1 1 1\r\n");
+    WriteBytes(dir / "JWC_TEMP.TXT", "\xEF\xBB\xBFhp1 1 1\r\n");
     TJGdata d;
     d.OpenTempFile(dir.U16("JWC_TEMP.TXT"));
     d.SendMem(u"1 2 3 4");
@@ -408,7 +411,8 @@ TEST(ExchangeFrame, AFailedSaveLeavesNoExchangeFileBehind) {
     MyFunc::SetFileFaultHookForTesting([](MyFunc::FileStep s) { return s == failing; });
     EXPECT_FALSE(d.SaveTempFile(dir.U16("JWC_TEMP.TXT")));
     MyFunc::SetFileFaultHookForTesting(nullptr);
-    EXPECT_EQ(tovrin_test::EntryCount(dir.path()), 0u) << static_cast<int>(step);
+    EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), "\xEF\xBB\xBFhq\r\n");
+    EXPECT_EQ(tovrin_test::EntryCount(dir.path()), 1u);
   }
 }
 

@@ -45,7 +45,7 @@ const std::string& Input(bool utf8) {
   return inputs[utf8 ? 1 : 0];
 }
 
-TEST(ExchangeFileFaults, EveryFaultLeavesTheWholeFileOrNone) {
+TEST(ExchangeFileFaults, EveryFaultLeavesTheWholeFileOrNothingToDraw) {
   for (bool utf8 : {false, true}) {
     // The file that a save without faults writes, and how often it asks each step.
     TempDir ref;
@@ -78,7 +78,10 @@ TEST(ExchangeFileFaults, EveryFaultLeavesTheWholeFileOrNone) {
             ScopedFault fault(step, at);
             EXPECT_FALSE(d.SaveTempFile(dir.U16("JWC_TEMP.TXT")));
           }
-          EXPECT_EQ(EntryCount(dir.path()), 0u) << "no exchange file and no temporary file";
+          // "Nothing to draw" in the file's encoding (the fault hit one ask; the short write of
+          // "hq" that follows goes through), and no temporary file.
+          EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), utf8 ? "\xEF\xBB\xBFhq\r\n" : "hq\r\n");
+          EXPECT_EQ(EntryCount(dir.path()), 1u);
 
           // The buffer is still whole: the next save writes every record.
           EXPECT_TRUE(d.SaveTempFile(dir.U16("JWC_TEMP.TXT")));

@@ -6,8 +6,9 @@
 //   the exchange file, raw bytes.
 // After each run: both files are there and nothing else; a dialog run left the exchange file as
 // it was; a line run wrote the attribute records and then no more line records than its switch
-// draws, each of four numbers; the settings file holds the end of the last line drawn as the last
-// end point.
+// draws, each of four finite numbers, and the settings file holds the end of the last line drawn
+// as the last end point; or (a line that no double holds) the line run failed, left the host an
+// error record and nothing else, and the settings file as it was.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -49,9 +50,9 @@ std::vector<std::u16string> Tokens(std::u16string_view record) {
   return t;
 }
 
-// A real as FloatToText writes it: it reads back to a double that is written the same way.
+// A finite real as FloatToText writes it: it reads back to a double that is written the same way
+// (a line run never writes "INF" or "NAN").
 bool IsRealText(const std::u16string& t) {
-  if (t == u"INF" || t == u"-INF" || t == u"NAN") return true;
   return !t.empty() && MyFunc::FloatToText(MyFunc::ToFloat(t)) == t;
 }
 
@@ -79,11 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       params.push_back(MyFunc::Utf8ToUtf16(p));
     }
   }
+  std::string settingsIn;
   if (nl1 != std::string_view::npos) {
-    std::string settings;
     for (char c : input.substr(nl1 + 1, nl2 == std::string_view::npos ? nl2 : nl2 - nl1 - 1))
-      settings += c == '|' ? std::string("\r\n") : std::string(1, c);
-    WriteBytes(dir / "tovrin.dat", settings);
+      settingsIn += c == '|' ? std::string("\r\n") : std::string(1, c);
+    WriteBytes(dir / "tovrin.dat", settingsIn);
   }
   std::string exchange;
   if (nl2 != std::string_view::npos) {
@@ -94,10 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const bool lineRun = !params.empty();
   const std::u16string sw = lineRun ? params[0] : std::u16string();
+  int status;
   {
     Unit1::TForm1 form(U16(dir / "tovrin"), params);
-    form.FormShow();
-    if (!lineRun) form.FormClose();  // the dialog would wait for the user here
+    status = form.RunGuarded([&form, lineRun] {
+      form.FormShow();
+      if (!lineRun) form.FormClose();  // the dialog would wait for the user here
+    });
   }
 
   if (!lineRun) {
@@ -109,14 +113,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     return 0;
   }
-  FUZZ_CHECK(Listing(dir) == (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat"}));
-
-  // The exchange file: attribute records first, then the line records.
   const std::string written = ReadBytes(dir / "JWC_TEMP.TXT");
   FUZZ_CHECK((written.substr(0, 3) == "\xEF\xBB\xBF") == (exchange.substr(0, 3) == "\xEF\xBB\xBF"));
   MyFunc::TextEncoding encoding{};
   std::vector<std::u16string> records;
   FUZZ_CHECK(MyFunc::ReadTextFile(U16(dir / "JWC_TEMP.TXT"), encoding, records));
+  if (status != 0) {
+    // Nothing drawn: one error record for the host, the settings file as it was (or still none).
+    FUZZ_CHECK(records.size() == 1 && records[0].substr(0, 2) == u"he" && records[0].size() > 2);
+    if (nl1 != std::string_view::npos) {
+      FUZZ_CHECK(Listing(dir) == (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat"}));
+      FUZZ_CHECK(ReadBytes(dir / "tovrin.dat") == settingsIn);
+    } else {
+      FUZZ_CHECK(Listing(dir) == std::vector<std::string>{"JWC_TEMP.TXT"});
+    }
+    return 0;
+  }
+  FUZZ_CHECK(Listing(dir) == (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat"}));
+
+  // The exchange file: attribute records first, then the line records.
   std::size_t lines = 0;
   std::vector<std::u16string> lastLine;
   for (const std::u16string& r : records) {

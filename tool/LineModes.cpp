@@ -5,8 +5,10 @@
 // file carries to the next run, so that "/R2" and the relative input of "/R3" can go on from where
 // the previous line ended.
 #include <array>
+#include <cmath>
 #include <string>
 
+#include "Messages.h"
 #include "MyFunc.h"
 #include "Unit1.h"
 
@@ -36,49 +38,53 @@ bool PointSent(const JwwGaibu::TJGdata& jg, int32_t n) {
   return n >= 0 && static_cast<std::size_t>(n) < jg.IPoints.size() && jg.IPoints[n].flg;
 }
 
-// A line through `through` in direction ang, from the foot of the perpendicular from `from` to
-// that of `to`. In the frame turned by -ang the direction is the x axis: the ends keep their own
-// u and take the w of `through`.
-void FootLine(JwwGaibu::TJGdata& jg, Pt through, Pt from, Pt to, double ang, Pt& last) {
-  const Pt t = Rot(through, -ang);
-  const Pt f = Rot(from, -ang);
-  const Pt e = Rot(to, -ang);
-  const Pt a = Rot({f.x, t.y}, ang);
-  const Pt b = Rot({e.x, t.y}, ang);
-  jg.S_Line(a.x, a.y, b.x, b.y);
-  last = b;
-}
-
 // What a mode works with: the exchange object it writes to, the form whose parameters it reads,
 // and the last end point, which it moves to the end of the line it draws.
 struct ModeRun {
   JwwGaibu::TJGdata& jg;
   const TForm1& form;
   Pt last;
+  bool beyondRange = false;  // a line came out with an end that no double holds
 };
+
+// Writes the line from a to b and makes b the last end point. Points near the limits of a double
+// can turn into an infinity or NaN on the way (a rotation of 1e308); such a line is not drawn, and
+// the run then draws nothing at all (LineRun).
+void Draw(ModeRun& r, Pt a, Pt b) {
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
+    r.beyondRange = true;
+    return;
+  }
+  r.jg.S_Line(a.x, a.y, b.x, b.y);
+  r.last = b;
+}
+
+// A line through `through` in direction ang, from the foot of the perpendicular from `from` to
+// that of `to`. In the frame turned by -ang the direction is the x axis: the ends keep their own
+// u and take the w of `through`.
+void FootLine(ModeRun& r, Pt through, Pt from, Pt to, double ang) {
+  const Pt t = Rot(through, -ang);
+  const Pt f = Rot(from, -ang);
+  const Pt e = Rot(to, -ang);
+  Draw(r, Rot({f.x, t.y}, ang), Rot({e.x, t.y}, ang));
+}
 
 // "/R0": a two-point line; unsent points count as (0, 0).
 void TwoPointLine(ModeRun& r) {
-  const Pt a = P(r.jg, 1), b = P(r.jg, 2);
-  r.jg.S_Line(a.x, a.y, b.x, b.y);
-  r.last = b;
+  Draw(r, P(r.jg, 1), P(r.jg, 2));
 }
 
 // "/R1": continuous lines through points 1, 2, ... up to the first gap (at most 98).
 void ContinuousLines(ModeRun& r) {
   for (int32_t i = 1; i <= 98; ++i) {
     if (!PointSent(r.jg, i + 1)) break;
-    const Pt a = P(r.jg, i), b = P(r.jg, i + 1);
-    r.jg.S_Line(a.x, a.y, b.x, b.y);
-    r.last = b;
+    Draw(r, P(r.jg, i), P(r.jg, i + 1));
   }
 }
 
 // "/R2": from the end of the previous run's line to point 1.
 void LineFromLastEnd(ModeRun& r) {
-  const Pt b = P(r.jg, 1);
-  r.jg.S_Line(r.last.x, r.last.y, b.x, b.y);
-  r.last = b;
+  Draw(r, r.last, P(r.jg, 1));
 }
 
 // "/R3 x1 y1 x2 y2": typed coordinates in the axis frame; "@" makes a number relative.
@@ -120,16 +126,13 @@ void TypedLine(ModeRun& r) {
   }
   // Only this mode keeps L when it has nothing to draw: typing the same point twice is a slip,
   // not a move.
-  if (!MyFunc::SamePoint(a.x, a.y, b.x, b.y)) {
-    r.last = b;
-    r.jg.S_Line(a.x, a.y, b.x, b.y);
-  }
+  if (!MyFunc::SamePoint(a.x, a.y, b.x, b.y)) Draw(r, a, b);
 }
 
 // "/R4", "/R5", "/R6 a": a line through point 1 along the axis angle, across it, or at a degrees
 // to it, from the foot of point 2 to the foot of point 3.
 void AxisLine(ModeRun& r, double turn) {
-  FootLine(r.jg, P(r.jg, 1), P(r.jg, 2), P(r.jg, 3), r.jg.Jikukaku + turn, r.last);
+  FootLine(r, P(r.jg, 1), P(r.jg, 2), P(r.jg, 3), r.jg.Jikukaku + turn);
 }
 
 // "/R7", "/R8", "/R9 a": a line through point 2 parallel to the selected line, perpendicular to it,
@@ -141,7 +144,7 @@ void SelectedLineLine(ModeRun& r, double turn) {
   // A line has no direction of its own here: both ways round give the same angle below 180.
   double ang = MyFunc::AngleDeg(s.x2 - s.x1, s.y2 - s.y1);
   if (ang >= 180.0) ang -= 180.0;
-  FootLine(r.jg, P(r.jg, 2), P(r.jg, 3), P(r.jg, 4), ang + turn, r.last);
+  FootLine(r, P(r.jg, 2), P(r.jg, 3), P(r.jg, 4), ang + turn);
 }
 
 // The mode of each switch, "/R0" ... "/R9"; the switch is compared exactly, so "/r1" and "/R10"
@@ -182,6 +185,11 @@ void TForm1::LineRun() {
   const std::u16string sw = Param(1);
   for (const Switch& s : kSwitches) {
     if (sw == s.text) s.mode(run);  // any other switch: the attribute records only
+  }
+  // Half a drawing is no drawing: nothing goes to the host, and the end point stays.
+  if (run.beyondRange) {
+    Trouble(LineNotFinite());
+    return;
   }
   LastPx = run.last.x;
   LastPy = run.last.y;

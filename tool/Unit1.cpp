@@ -1,9 +1,11 @@
 // The run cycle of the line tool: one start is one run, from FormShow to FormClose.
 #include "Unit1.h"
 
+#include <bit>
 #include <utility>
 
 #include "ExePath.h"
+#include "Messages.h"
 #include "MyFunc.h"
 #include "TextFile.h"
 
@@ -13,6 +15,12 @@ namespace {
 
 // What the host reads when it reads nothing to draw.
 constexpr char kEmptyOutput[] = "hq";
+
+// The text as the ANSI code page gives it back, so that an error record that it cannot hold (a
+// system whose code page has no Japanese) is written in English instead of question marks.
+bool AnsiHolds(std::u16string_view text) {
+  return MyFunc::DecodeText(MyFunc::EncodeAnsi(text), MyFunc::TextEncoding::Ansi) == text;
+}
 
 }  // namespace
 
@@ -26,7 +34,34 @@ std::u16string TForm1::Param(std::size_t k) const {
   return Params[k - 1];
 }
 
+void TForm1::Trouble(const TTrouble& trouble) {
+  Failed_ = true;
+  // The first trouble is the one to tell: what follows from it says less.
+  if (Complaint_.empty()) Complaint_ = trouble.Complaint;
+  if (Notice_.empty()) Notice_ = trouble.Notice;
+}
+
+bool TForm1::EndPointMoved() const {
+  return std::bit_cast<std::uint64_t>(LastPx) != std::bit_cast<std::uint64_t>(Read_.LastPx) ||
+         std::bit_cast<std::uint64_t>(LastPy) != std::bit_cast<std::uint64_t>(Read_.LastPy);
+}
+
+void TForm1::TakeBackExchange(bool utf8) {
+  // Whatever the run waited for before, this last step may wait a moment more: the file that it
+  // replaces was often just written, and a virus scanner may be looking at it.
+  MyFunc::SetHeldFileDeadline(Started_ + kLastWait);
+  std::u16string message = Notice_;
+  if (!utf8 && !AnsiHolds(message)) {
+    message = MyFunc::Utf8ToUtf16(Complaint_);
+    while (!message.empty() && message.back() == u'\n') message.pop_back();
+  }
+  JwwGaibu::DiscardTempFile(ExchangePathOf(ExePath_), message, utf8);
+}
+
 void TForm1::FormShow() {
+  // One deadline for every wait of the run (a file that another program holds for a moment).
+  Started_ = MyFunc::FileClock::now();
+  MyFunc::SetHeldFileDeadline(Started_ + kHeldWait);
   // No window exists at this point: a line run never creates one, and the Windows dialog is
   // created by its own layer after FormShow has loaded everything it shows.
   AppPath = FolderOf(ExePath_);
@@ -35,15 +70,11 @@ void TForm1::FormShow() {
 
   // A tool renamed after one of its files ("tovrin.dat", "JWC_TEMP.TXT") would read itself as
   // that file and replace itself with it at the end of the run. Such a file is neither read nor
-  // written, and the run fails.
+  // written, and the run fails: without its settings file it could not keep its end point, and
+  // without its exchange file it has nothing to draw into.
   DatIsExe_ = MyFunc::SameFile(DatFile, ExePath_);
   ExchangeIsExe_ = MyFunc::SameFile(exchange, ExePath_);
-  if (DatIsExe_ || ExchangeIsExe_) {
-    Failed_ = true;
-    Complaint_ = std::string("tovrin: the ") +
-                 (DatIsExe_ ? "settings file" : "exchange file JWC_TEMP.TXT") +
-                 " would be this executable itself; rename the executable\n";
-  }
+  if (DatIsExe_ || ExchangeIsExe_) Trouble(NamedAfterOwnFile(DatIsExe_, IsLineRun()));
   // Ended by a signal from here on, a line run leaves no exchange file that the host would read
   // back as its own input (a dialog run never writes it).
   MyFunc::SetFileToClearOnSignal(IsLineRun() && !ExchangeIsExe_ ? exchange : std::u16string(),
@@ -52,14 +83,19 @@ void TForm1::FormShow() {
   MyFunc::RemoveLeftoverTemporaryFiles(AppPath);
 
   OpenDatFile();
+  if (DatUnreadable_) Trouble(SettingsUnreadable(MyFunc::LastFileProblem(), DatFile, IsLineRun()));
 
   JG = std::make_unique<JwwGaibu::TJGdata>();
-  // Read in both kinds of run; a dialog run only looks and never writes it back.
-  if (!ExchangeIsExe_) JG->OpenTempFile(exchange);
+  // Read in both kinds of run; a dialog run only looks and never writes it back. A missing file
+  // is no trouble (nothing to draw from, but nothing made up either); one that is there and cannot
+  // be read is.
+  if (!ExchangeIsExe_ && !JG->OpenTempFile(exchange) &&
+      MyFunc::LastFileProblem() != MyFunc::FileProblem::NotThere && IsLineRun())
+    Trouble(ExchangeUnreadable(MyFunc::LastFileProblem()));
   JG->S_Init();
 
   if (!IsLineRun()) return;
-  LineRun();
+  if (!Failed_) LineRun();
   FormClose();
 }
 
@@ -68,20 +104,47 @@ void TForm1::FormClose() {
   Closed_ = true;
   // The dialog run never writes the exchange file: the host would read its own input back as
   // drawing commands.
-  if (IsLineRun() && JG && !ExchangeIsExe_) {
-    const std::u16string exchange = ExchangePathOf(ExePath_);
-    ExchangeWritten_ = JG->SaveTempFile(exchange);
+  if (IsLineRun() && !ExchangeIsExe_) {
+    if (Failed_) {
+      // Nothing to draw: the host gets nothing (and why), the settings file stays as it was.
+      const bool utf8 = JG && JG->MojiCode;
+      JG.reset();
+      TakeBackExchange(utf8);
+      MyFunc::SetFileToClearOnSignal({}, {});
+      return;
+    }
+    ExchangeWritten_ = JG->SaveTempFile(ExchangePathOf(ExePath_));
+    const MyFunc::FileProblem why = MyFunc::LastFileProblem();
+    const bool utf8 = JG->MojiCode;
+    JG.reset();  // its memory back before the settings are read again
     if (!ExchangeWritten_) {
       // SaveTempFile has taken the host's file out of its way, unless even that failed for want
-      // of memory: once more with the memory of the exchange object given back.
-      Failed_ = true;
-      JG.reset();
-      JwwGaibu::DiscardTempFile(exchange);
+      // of memory: once more with the memory of the exchange object given back, and the reason.
+      Trouble(ExchangeNotWritten(why));
+      TakeBackExchange(utf8);
+    } else if (!SaveDatFile() && EndPointMoved()) {
+      // The host would draw a line whose end the next run would not start from.
+      Trouble(SettingsNotSaved(MyFunc::LastFileProblem(), DatFile, true));
+      TakeBackExchange(utf8);
+    } else {
+      Finished_ = true;
     }
     MyFunc::SetFileToClearOnSignal({}, {});
+    return;
   }
   JG.reset();
-  SaveDatFile();
+  if (IsLineRun()) {
+    // The exchange path is the executable: nothing was drawn, and the settings keep their end
+    // point (SaveDatFile writes what changed, which is nothing).
+    SaveDatFile();
+    return;
+  }
+  // The dialog: its changes reach the file, or the user is told that they did not.
+  if (!Failed_) {
+    // A save of its own, a while after the run began.
+    MyFunc::SetHeldFileDeadline(MyFunc::FileClock::now() + kHeldWait);
+    if (!SaveDatFile()) Trouble(SettingsNotSaved(MyFunc::LastFileProblem(), DatFile, false));
+  }
 }
 
 void TForm1::Fail() noexcept {
@@ -90,8 +153,10 @@ void TForm1::Fail() noexcept {
   // What the run held goes back first, so that the steps below find the little memory they need.
   JG.reset();
   std::vector<std::u16string>().swap(ListBox1);
-  if (IsLineRun() && !ExchangeWritten_ && !ExchangeIsExe_) {
+  // A drawing whose end point did not reach the settings file goes too.
+  if (IsLineRun() && !Finished_ && !ExchangeIsExe_) {
     try {
+      MyFunc::SetHeldFileDeadline(Started_ + kLastWait);
       JwwGaibu::DiscardTempFile(ExchangePathOf(ExePath_));
     } catch (...) {
       // Not even the path could be made: nothing more can be done.

@@ -9,14 +9,18 @@
 // its controls onto the fields below (see DialogModel.h).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "TextFile.h"
 
 namespace Unit1 {
+
+struct TTrouble;
 
 class TForm1 {
  public:
@@ -43,17 +47,26 @@ class TForm1 {
 
   // The whole work of a run up to the point where the dialog would wait for the user: paths,
   // settings file, exchange object, exchange file. A line run goes on with the line modes and
-  // then closes the form itself (FormClose), so after FormShow it is complete.
+  // then closes the form itself (FormClose), so after FormShow it is complete. A file that is
+  // there but cannot be read (after waiting for another program that holds it) ends the run
+  // without a line: no line is drawn from what was not read (Notice says why).
   void FormShow();
   // Writes the exchange file (line run only), frees the exchange object, writes the settings file.
-  // A form is closed once: later calls do nothing.
+  // A form is closed once: later calls do nothing. The last end point follows what the host will
+  // draw: the exchange file is put in place first, and when the settings file cannot then take
+  // the end point that moved, the drawing is taken back (the host gets nothing to draw, with
+  // Notice as its error message). A run that gives the host nothing to draw leaves the settings
+  // file as it is.
   void FormClose();
   // Defaults, then the settings file if there is one. A file that is there but cannot be read is
   // remembered, so that SaveDatFile leaves it alone: the user's presets are still in it.
   void OpenDatFile();
-  // Replaces the settings file (its data on the disk before the move); on failure the previous
-  // one stays. Returns false on failure, and when the file is not to be written: it could not be
-  // read, or it is the executable itself.
+  // Saves what this run changed (its own fields that differ from what the settings file held when
+  // the run began) into the settings file as it is now, under a lock that keeps two saves apart,
+  // so that a dialog and a line run at the same moment never undo each other. The file is replaced
+  // (its data on the disk before the move); on failure the previous one stays. Returns false on
+  // failure (MyFunc::LastFileProblem says why), and when the file is not to be written: it could
+  // not be read, or it is the executable itself.
   bool SaveDatFile();
 
   // Runs work, the whole of a run (FormShow; for a dialog run also the dialog and FormClose), and
@@ -75,9 +88,13 @@ class TForm1 {
   // (JwwGaibu::DiscardTempFile), so that the host never reads its own records back as drawing
   // commands; the settings file is left exactly as it is (FormClose does nothing afterwards).
   void Fail() noexcept;
-  // What went wrong, for a program that can tell someone (the native build writes it to standard
+  // What went wrong, one line for a program that can tell someone (it is written to standard
   // error); empty when nothing did.
   const std::string& Complaint() const { return Complaint_; }
+  // The same for the user, in Japanese, when a file could not be read or the settings could not
+  // be saved; empty when nothing is to be told. A line run has handed it to the host as its error
+  // record; the dialog shows it.
+  const std::u16string& Notice() const { return Notice_; }
 
   bool IsLineRun() const { return !Params.empty(); }
   // Parameter k (1-based; parameter 1 is the switch), or the empty text when it is not there.
@@ -87,19 +104,47 @@ class TForm1 {
   const std::u16string& ExePath() const { return ExePath_; }
 
   // The line run: the attribute records of the lines, then the mode that parameter 1 selects.
-  // Works on JG as it stands, so a caller (or a test) may fill JG itself and call it directly.
+  // Works on JG as it stands, so a caller (or a test) may fill JG itself and call it directly. A
+  // line with an end beyond the range of a double is not drawn, and the run ends without a line.
   void LineRun();
 
+  // How long a run waits for a file that another program holds: reads, replacements, lock and
+  // deletions wait until kHeldWait after the start of the run, and what leaves the host nothing
+  // to draw after a failure until kLastWait. A dialog's save has the same from the moment it
+  // starts.
+  static constexpr std::chrono::milliseconds kHeldWait{2500};
+  static constexpr std::chrono::milliseconds kLastWait{3000};
+
  private:
+  // The values of the settings file as this run found it (the defaults where it had none); the
+  // preset list only by a fingerprint, so that a long one is not held twice.
+  struct TSettingsRead {
+    int32_t Left = 50, Top = 50;
+    double LastPx = 0.0, LastPy = 0.0;
+    int32_t col = 0, ltp = 0, wid = -1;
+    std::uint64_t Presets = 0;
+  };
+
+  // The run cannot do what it should: exit status 1, and what to say.
+  void Trouble(const TTrouble& trouble);
+  // Leaves the host nothing to draw (JwwGaibu::DiscardTempFile), with the notice as its error
+  // message where the file can still take one.
+  void TakeBackExchange(bool utf8);
+  bool EndPointMoved() const;
+
   std::u16string ExePath_;
   std::vector<std::u16string> Params;
+  MyFunc::FileClock::time_point Started_{};
+  TSettingsRead Read_;
   bool Closed_ = false;
   bool Failed_ = false;           // the run did not end as it should (exit status 1)
   bool ExchangeWritten_ = false;  // the new exchange file is in place
+  bool Finished_ = false;         // ... and the settings file follows it: nothing to take back
   bool DatUnreadable_ = false;    // a settings file is there, but it could not be read
   bool DatIsExe_ = false;         // the settings path names the executable itself
   bool ExchangeIsExe_ = false;    // ... the exchange path does
   std::string Complaint_;
+  std::u16string Notice_;
 };
 
 }  // namespace Unit1

@@ -1,11 +1,10 @@
 // Faults while a line run replaces its two files, from FormShow to FormClose as the host starts
 // the tool. Whatever step fails, and in whichever of the two files, afterwards:
-//  - the exchange file is the complete new one, or there is none (the host must not read its own
-//    input back as drawing commands);
-//  - the settings file is the complete new one, or the previous one byte for byte (the user's
-//    presets survive), or, where there was none, still none;
-//  - the folder holds no temporary file;
-//  - a fault in one file costs nothing in the other.
+//  - the exchange file is the complete new one with the settings file the complete new one, or
+//    the exchange file leaves the host nothing to draw (it must not read its own input back as
+//    drawing commands) and the settings file is the previous one byte for byte (the user's presets
+//    survive) or, where there was none, still none: the last end point follows what is drawn;
+//  - the folder holds no temporary file.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +15,7 @@
 
 #include "FaultCounter.h"
 #include "MyFunc.h"
+#include "NothingToDraw.h"
 #include "TempDir.h"
 #include "TextFile.h"
 #include "Unit1.h"
@@ -92,7 +92,7 @@ TEST_P(LineRunFaults, EachFileIsWholeOrAsBeforeWhateverFails) {
     exchangeWrites = ScopedFault::WritesBeforeSecondOpen();
   }
   const std::string newExchange = ref.Bytes("JWC_TEMP.TXT");
-  const std::string newSettings = ref.Bytes("tovrin.dat");
+  ASSERT_FALSE(tovrin_test::LeavesNothingToDraw(newExchange));
   ASSERT_EQ(asked[0], 2) << "two files, one open each";
   ASSERT_GE(exchangeWrites, 1);
   RecordProperty("exchange_writes", exchangeWrites);
@@ -111,18 +111,23 @@ TEST_P(LineRunFaults, EachFileIsWholeOrAsBeforeWhateverFails) {
         ScopedFault fault(step, at);
         f.LineRun();
       }
-      if (inExchange) {
-        EXPECT_FALSE(f.Has("JWC_TEMP.TXT")) << "the host's own file must not stay";
-        EXPECT_EQ(f.Bytes("tovrin.dat"), newSettings);
-        EXPECT_EQ(f.Names(), std::vector<std::string>{"tovrin.dat"});
+      const std::string exchange = f.Bytes("JWC_TEMP.TXT");
+      if (!inExchange && !withFiles) {
+        // Without points "/R1" draws no line and leaves the end point where it was: a settings
+        // file that cannot be written then takes nothing from the host.
+        EXPECT_EQ(exchange, newExchange);
+        EXPECT_EQ(f.Names(), std::vector<std::string>{"JWC_TEMP.TXT"});
+        continue;
+      }
+      // Nothing drawn, the end point not moved, and the host told why.
+      EXPECT_TRUE(tovrin_test::LeavesNothingToDraw(exchange)) << exchange;
+      EXPECT_FALSE(tovrin_test::ErrorRecordText(exchange).empty());
+      EXPECT_EQ(exchange.substr(0, 3) == kBom, withFiles) << "in the host's encoding";
+      if (withFiles) {
+        EXPECT_EQ(f.Bytes("tovrin.dat"), PreviousSettingsFile());
+        EXPECT_EQ(f.Names(), (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat"}));
       } else {
-        EXPECT_EQ(f.Bytes("JWC_TEMP.TXT"), newExchange);
-        if (withFiles) {
-          EXPECT_EQ(f.Bytes("tovrin.dat"), PreviousSettingsFile());
-          EXPECT_EQ(f.Names(), (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat"}));
-        } else {
-          EXPECT_EQ(f.Names(), std::vector<std::string>{"JWC_TEMP.TXT"});
-        }
+        EXPECT_EQ(f.Names(), std::vector<std::string>{"JWC_TEMP.TXT"});
       }
     }
   }
@@ -161,31 +166,31 @@ class FileSizeLimit {
 TEST(LineRunFaults, AFileSizeLimitOfTheSystemLeavesEachFileWholeOrAsBefore) {
   Folder ref(true);
   ref.LineRun();
-  const std::string newExchange = ref.Bytes("JWC_TEMP.TXT");
   ASSERT_GT(PreviousSettingsFile().size(), 64u * 1024);
-  ASSERT_LT(newExchange.size(), 16u * 1024);
+  ASSERT_LT(ref.Bytes("JWC_TEMP.TXT").size(), 16u * 1024);
 
-  {  // room for the exchange file, not for the settings file
+  {  // room for the exchange file, not for the settings file: the end point cannot follow the
+     // line, so the line is taken back, and the host is told why
     Folder f(true);
     {
       FileSizeLimit limit(16 * 1024);
       if (!limit.ok()) GTEST_SKIP() << "cannot lower the file size limit";
       f.LineRun();
     }
-    EXPECT_EQ(f.Bytes("JWC_TEMP.TXT"), newExchange);
+    EXPECT_FALSE(tovrin_test::ErrorRecordText(f.Bytes("JWC_TEMP.TXT")).empty());
     EXPECT_EQ(f.Bytes("tovrin.dat"), PreviousSettingsFile());
     EXPECT_EQ(f.Names(), (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat"}));
   }
-  {  // room for neither
+  {  // room for neither, not even for the error record: "nothing to draw", overwritten in place
     Folder f(true);
     {
       FileSizeLimit limit(64);
       if (!limit.ok()) GTEST_SKIP() << "cannot lower the file size limit";
       f.LineRun();
     }
-    EXPECT_FALSE(f.Has("JWC_TEMP.TXT"));
+    EXPECT_EQ(f.Bytes("JWC_TEMP.TXT"), kBom + "hq\r\n");
     EXPECT_EQ(f.Bytes("tovrin.dat"), PreviousSettingsFile());
-    EXPECT_EQ(f.Names(), std::vector<std::string>{"tovrin.dat"});
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat"}));
   }
 }
 #endif

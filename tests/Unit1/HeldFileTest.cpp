@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Messages.h"
 #include "MyFunc.h"
 #include "TempDir.h"
 #include "TextFile.h"
@@ -110,15 +111,42 @@ TEST_F(HeldFile, SettingsFileHeldForAMomentIsStillReplaced) {
   EXPECT_EQ(tovrin_test::EntryCount(f.t.path()), 2u);
 }
 
-TEST_F(HeldFile, SettingsFileHeldThroughTheRunKeepsItsPresetsAndTheLineIsDrawn) {
-  const Reference defaults = Unheld(false);
+TEST_F(HeldFile, SettingsFileHeldThroughTheRunKeepsItsPresetsAndNothingIsDrawn) {
   Folder f(true);
   Hold(f.t / "tovrin.dat", 0);
-  EXPECT_EQ(f.LineRun(), 0);
+  EXPECT_EQ(f.LineRun(), 1);
   Release();
   EXPECT_EQ(ReadBytes(f.t / "tovrin.dat"), kPresets);
-  EXPECT_EQ(ReadBytes(f.t / "JWC_TEMP.TXT"), defaults.exchange);
+  const std::u16string notice =
+      Unit1::SettingsUnreadable(MyFunc::FileProblem::Held, f.t.U16("tovrin.dat"), true).Notice;
+  EXPECT_EQ(ReadBytes(f.t / "JWC_TEMP.TXT"), "he" + MyFunc::EncodeAnsi(notice) + "\r\n");
   EXPECT_EQ(tovrin_test::EntryCount(f.t.path()), 2u);
+}
+
+// A folder deeper than MAX_PATH, as a tool installed deep in a project tree has: the whole run
+// reads and writes its files there.
+TEST_F(HeldFile, ALineRunWorksInAFolderDeeperThanMaxPath) {
+  TempDir base;
+  std::wstring deep = L"\\\\?\\" + base.path().wstring();
+  for (int i = 0; deep.size() < 300; ++i) {
+    deep += L"\\" + std::wstring(40, static_cast<wchar_t>(L'a' + i));
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << GetLastError();
+  }
+  const std::wstring plain = deep.substr(4);
+  const auto in = [&](const wchar_t* name) {
+    const std::wstring p = plain + L"\\" + name;
+    return std::u16string(p.begin(), p.end());
+  };
+  ASSERT_TRUE(MyFunc::WriteTextFile(in(L"JWC_TEMP.TXT"), {u"hp1 1 2", u"hp2 3 4"}, false));
+  TForm1 form(in(L"tovrin.exe"), {u"/R0"});
+  EXPECT_EQ(form.RunGuarded([&form] { form.FormShow(); }), 0);
+  std::vector<std::u16string> lines;
+  MyFunc::TextEncoding encoding;
+  ASSERT_TRUE(MyFunc::ReadTextFile(in(L"JWC_TEMP.TXT"), encoding, lines));
+  EXPECT_EQ(lines.back(), u"1 2 3 4");
+  ASSERT_TRUE(MyFunc::ReadTextFile(in(L"tovrin.dat"), encoding, lines));
+  EXPECT_EQ(lines[2], u"3");
+  EXPECT_EQ(lines[3], u"4");
 }
 
 TEST_F(HeldFile, ExchangeFileHeldThroughTheRunSaysNothingToDraw) {

@@ -17,7 +17,9 @@
 
 #define TOVRIN_HEAP_COUNTER_CLASS_ONLY
 #include "HeapCounter.h"
+#include "Messages.h"
 #include "MyFunc.h"
+#include "NothingToDraw.h"
 #include "TempDir.h"
 #include "TextFile.h"
 #include "Unit1.h"
@@ -131,16 +133,16 @@ TEST_P(RunOutOfMemory, AtAnyPointLeavesNeitherTheHostsInputNorAHalfWrittenFile) 
 
     failed += o.status != 0;
     settingsKept += o.settings == PreviousSettingsFile();
-    EXPECT_TRUE(o.settings == newSettings || o.settings == PreviousSettingsFile())
+    // A run that ended as it should wrote the new settings; one that failed left them exactly as
+    // they were (the end point follows what the host will draw: nothing, then).
+    EXPECT_EQ(o.settings, o.status == 0 ? newSettings : PreviousSettingsFile())
         << "settings file of " << o.settings.size() << " bytes";
     if (lineRun) {
-      // The new exchange file, or the host's input gone; never the input.
+      // The new exchange file, or nothing for the host to draw; never the input.
       if (o.status == 0) {
         EXPECT_EQ(o.exchange, newExchange);
       } else {
-        // (The settings are the previous ones when the run broke off; the new ones when only the
-        // exchange file could not be written, as after any failed write of it.)
-        EXPECT_TRUE(!o.exchangeThere || o.exchange == newExchange || o.exchange == "hq\r\n")
+        EXPECT_TRUE(!o.exchangeThere || tovrin_test::LeavesNothingToDraw(o.exchange))
             << o.exchange.substr(0, 40);
       }
       const std::vector<std::string> both = {"JWC_TEMP.TXT", "tovrin.dat"};
@@ -148,11 +150,6 @@ TEST_P(RunOutOfMemory, AtAnyPointLeavesNeitherTheHostsInputNorAHalfWrittenFile) 
     } else {
       // A dialog run never touches the exchange file.
       EXPECT_EQ(o.exchange, HostExchangeFile());
-      // A run that failed leaves the settings exactly as they were; one that could not write
-      // them ends as it should, with the previous file in place.
-      if (o.status != 0) {
-        EXPECT_EQ(o.settings, PreviousSettingsFile());
-      }
       EXPECT_EQ(o.names, (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat"}));
     }
   }
@@ -210,22 +207,66 @@ bool RefuseFirstRead(MyFunc::FileRefusal what) {
   return what == MyFunc::FileRefusal::Read && ++g_reads == 1;
 }
 
-TEST(UnreadableSettingsFile, KeepsItsPresetsAndTheRunStillDrawsWithTheDefaults) {
+TEST(UnreadableSettingsFile, KeepsItsPresetsAndNothingIsDrawnWithMadeUpSettings) {
   for (const bool lineRun : {true, false}) {
     SCOPED_TRACE(lineRun ? "line run" : "dialog run");
-    // The same run without a settings file: what the defaults draw.
-    HostRun ref(/*withSettings=*/false);
-    ASSERT_EQ(ref.Go(lineRun), 0);
     // The settings file is read first, the exchange file after it: the first read is refused.
     HostRun r;
     g_reads = 0;
     MyFunc::SetFileRefusalHookForTesting(&RefuseFirstRead);
-    const int status = r.Go(lineRun);
+    TForm1 f(r.t.U16("tovrin"),
+             lineRun ? std::vector<std::u16string>{u"/R1"} : std::vector<std::u16string>{});
+    const int status = f.RunGuarded([&f] {
+      f.FormShow();
+      f.FormClose();  // the dialog's, as if the user closed it at once
+    });
     MyFunc::SetFileRefusalHookForTesting(nullptr);
     EXPECT_EQ(g_reads, 2) << "the settings file, then the exchange file";
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(f.Complaint().find("cannot be read"), std::string::npos) << f.Complaint();
+    const std::u16string notice =
+        Unit1::SettingsUnreadable(MyFunc::FileProblem::Denied, r.t.U16("tovrin.dat"), lineRun)
+            .Notice;
+    EXPECT_EQ(f.Notice(), notice);
     EXPECT_EQ(r.Bytes("tovrin.dat"), PreviousSettingsFile()) << "the presets are still there";
-    EXPECT_EQ(r.Bytes("JWC_TEMP.TXT"), ref.Bytes("JWC_TEMP.TXT"));
+    // A line run tells the host why it draws nothing; a dialog run leaves its file alone.
+    EXPECT_EQ(r.Bytes("JWC_TEMP.TXT"),
+              lineRun ? "he" + MyFunc::EncodeAnsi(notice) + "\r\n" : HostExchangeFile());
+    EXPECT_EQ(Names(r.t.path()), (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat"}));
+  }
+}
+
+// ---- A read-only settings file (copied from a CD or out of a zip)
+// --------------------------------
+
+TEST(ReadOnlySettingsFile, IsToldAtOnceAndKeptAsItIs) {
+  for (const bool lineRun : {true, false}) {
+    SCOPED_TRACE(lineRun ? "line run" : "dialog run");
+    HostRun r;
+    fs::permissions(r.t / "tovrin.dat",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TForm1 f(r.t.U16("tovrin"),
+             lineRun ? std::vector<std::u16string>{u"/R1"} : std::vector<std::u16string>{});
+    const auto started = MyFunc::FileClock::now();
+    const int status = f.RunGuarded([&f, lineRun] {
+      f.FormShow();
+      if (lineRun) return;
+      f.col = 7;  // OK with another colour
+      f.FormClose();
+    });
+    // Not held by anyone: nothing to wait for (the run's deadline lies 2.5 s after its start).
+    EXPECT_LT(MyFunc::FileClock::now() - started, TForm1::kHeldWait);
+    fs::permissions(r.t / "tovrin.dat", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(status, 1);
+    const std::u16string notice =
+        Unit1::SettingsNotSaved(MyFunc::FileProblem::ReadOnly, r.t.U16("tovrin.dat"), lineRun)
+            .Notice;
+    EXPECT_EQ(f.Notice(), notice);
+    EXPECT_NE(notice.find(u"読み取り専用"), std::u16string::npos);
+    EXPECT_EQ(r.Bytes("tovrin.dat"), PreviousSettingsFile());
+    // A line run takes its line back: the end point could not follow it.
+    EXPECT_EQ(r.Bytes("JWC_TEMP.TXT"),
+              lineRun ? "he" + MyFunc::EncodeAnsi(notice) + "\r\n" : HostExchangeFile());
     EXPECT_EQ(Names(r.t.path()), (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat"}));
   }
 }
@@ -257,15 +298,19 @@ TEST(SettingsFileDurability, ItsDataReachTheDiskBeforeItsMoveAndTheExchangeFileD
     const int status = r.Go(true);
     MyFunc::SetFileFaultHookForTesting(nullptr);
     MyFunc::SetFileRefusalHookForTesting(nullptr);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(r.Bytes("JWC_TEMP.TXT"), ref.Bytes("JWC_TEMP.TXT"));
     if (!refuse) {
       // The exchange file: created and moved; the settings file: created, flushed, moved.
+      EXPECT_EQ(status, 0);
       EXPECT_EQ(g_events, (std::vector<std::string>{"open", "move", "open", "sync", "move"}));
+      EXPECT_EQ(r.Bytes("JWC_TEMP.TXT"), ref.Bytes("JWC_TEMP.TXT"));
       EXPECT_EQ(r.Bytes("tovrin.dat"), ref.Bytes("tovrin.dat"));
     } else {
-      // Data that may not be on the disk are not moved over the presets.
-      EXPECT_EQ(g_events, (std::vector<std::string>{"open", "move", "open", "sync"}));
+      // Data that may not be on the disk are not moved over the presets; the line, whose end
+      // point the settings could not take, is taken back (the exchange file once more).
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(g_events,
+                (std::vector<std::string>{"open", "move", "open", "sync", "open", "move"}));
+      EXPECT_TRUE(tovrin_test::LeavesNothingToDraw(r.Bytes("JWC_TEMP.TXT")));
       EXPECT_EQ(r.Bytes("tovrin.dat"), PreviousSettingsFile());
     }
     EXPECT_EQ(Names(r.t.path()), (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat"}));

@@ -302,13 +302,16 @@ TEST(SaveDatFile, AMissingFolderIsNotCreated) {
 
 TEST(SaveDatFile, ReplacesAnOlderFileCompletely) {
   TempFolder t;
-  // A longer older file: nothing of its tail may survive.
+  // A longer older file: nothing of its tail may survive when the presets are deleted.
   WriteBytes(t.path() / "tovrin.dat", kPrevious + std::string(4096, 'x'));
-  TForm1 f(t.U16("tovrin"), {u"/R0"});
+  TForm1 f(t.U16("tovrin"), {});
   f.DatFile = t.U16("tovrin.dat");
+  f.OpenDatFile();
+  ASSERT_EQ(f.ListBox1.size(), 3u);
+  f.ListBox1.clear();
   EXPECT_TRUE(f.SaveDatFile());
   EXPECT_EQ(ReadBytes(t.path() / "tovrin.dat"),
-            kBom + "50\r\n50\r\n0\r\n0\r\n0\r\n0\r\n-1\r\n0\r\n");
+            kBom + "10\r\n20\r\n1\r\n2\r\n3\r\n4\r\n5\r\n0\r\n");
 }
 
 }  // namespace

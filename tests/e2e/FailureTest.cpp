@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "NothingToDraw.h"
 
 namespace fs = std::filesystem;
 
@@ -191,9 +192,10 @@ TEST_F(NativeRun, AFileSizeLimitFailsTheWritesInsteadOfKillingTheRun) {
   s.fileSize = 16;  // smaller than either file
   const int status = Wait(Start(h.tool(), {"/R0"}, h.capture(), s));
   EXPECT_EQ(status, 1) << "not " << 128 + SIGXFSZ << " (SIGXFSZ)";
-  EXPECT_FALSE(fs::exists(h.exchange())) << "the host's input must not stay";
+  // Room for "nothing to draw" and no more: the host's input does not stay.
+  EXPECT_EQ(e2e::ReadBytes(h.exchange()), "hq\r\n");
   EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(100));
-  EXPECT_EQ(e2e::Listing(h.folder()).size(), 2u) << "the tool and its settings, nothing else";
+  EXPECT_EQ(e2e::Listing(h.folder()).size(), 3u) << "the tool and its two files, nothing else";
 }
 
 TEST_F(NativeRun, MemoryRunningOutEndsTheRunWithoutTheHostsInput) {
@@ -293,22 +295,43 @@ TEST_F(NativeRun, AFolderThatRefusesNewFilesGetsNothingToDrawAndKeepsThePresets)
   EXPECT_EQ(e2e::Listing(h.folder()).size(), 3u);
 }
 
-TEST_F(NativeRun, ASettingsFileThatMayNotBeReadKeepsItsPresetsAndTheLineIsDrawn) {
+// A file that is there but may not be read (as a user without privileges) is no empty file: the run
+// draws nothing, from whichever switch, tells the host why, and keeps the settings, the last end
+// point among them, exactly as they were.
+TEST_F(NativeRun, AFileThatMayNotBeReadGetsNoLineDrawnAndKeepsTheSettings) {
   ChildSetup s;
   if (!Unprivileged(s)) GTEST_SKIP() << "running as root without a user \"nobody\" to drop to";
-  HostFolder h;
-  e2e::WriteBytes(h.exchange(), HostExchange());
-  e2e::WriteBytes(h.settings(), Settings(5));
-  fs::permissions(h.exchange(), fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
-                                    ~fs::perms::others_exec);
-  fs::permissions(h.settings(), fs::perms::owner_write);  // 0200: not even its owner may read it
-  h.OpenToOthers(fs::perms::all);                         // the folder takes new files from anyone
-  const int status = Wait(Start(h.tool(), {"/R0"}, h.capture(), s));
-  EXPECT_EQ(status, 0) << h.err();
-  // Drawn with the defaults (the same as with this file's first lines).
-  EXPECT_EQ(e2e::ReadBytes(h.exchange()), kNewExchange);
-  EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(5)) << "the presets must not be written over";
-  EXPECT_TRUE(Temporaries(h.folder()).empty());
+  const std::vector<std::string> switches[] = {{"/R0"}, {"/R2"}, {"/R3", "@", "10", "5"}};
+  for (const bool exchangeUnreadable : {true, false}) {
+    for (const auto& args : switches) {
+      SCOPED_TRACE((exchangeUnreadable ? "exchange file, " : "settings file, ") + args[0]);
+      HostFolder h;
+      e2e::WriteBytes(h.exchange(), HostExchange());
+      e2e::WriteBytes(h.settings(), Settings(5));
+      const fs::perms readWrite = fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::group_write |
+                                  fs::perms::others_read | fs::perms::others_write;
+      fs::permissions(h.exchange(), readWrite);
+      fs::permissions(h.settings(), readWrite);
+      // 0200: not even its owner may read it.
+      fs::permissions(exchangeUnreadable ? h.exchange() : h.settings(), fs::perms::owner_write);
+      h.OpenToOthers(fs::perms::all);  // the folder takes new files from anyone
+      const int status = Wait(Start(h.tool(), args, h.capture(), s));
+      EXPECT_EQ(status, 1);
+      const std::string err = h.err();
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+      EXPECT_NE(err.find("cannot be read"), std::string::npos) << err;
+      const std::string exchange = e2e::ReadBytes(h.exchange()).value_or("(none)");
+      const std::string said = tovrin_test::ErrorRecordText(exchange);
+      EXPECT_NE(said.find(exchangeUnreadable ? "JWC_TEMP.TXT" : h.settings().filename().string()),
+                std::string::npos)
+          << exchange;
+      fs::permissions(h.settings(), fs::perms::owner_read, fs::perm_options::add);
+      EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(5)) << "the presets and the end point stay";
+      EXPECT_TRUE(Temporaries(h.folder()).empty());
+      EXPECT_EQ(e2e::Listing(h.folder()).size(), 3u);
+    }
+  }
 }
 
 TEST_F(NativeRun, AFolderNamedInCp932IsFoundByItsBytes) {

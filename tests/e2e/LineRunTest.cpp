@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "NothingToDraw.h"
 
 namespace fs = std::filesystem;
 
@@ -487,8 +488,44 @@ TEST(NativeBuild, NoParametersAndNoFilesCreatesNone) {
   EXPECT_EQ(e2e::Listing(temp.path()), std::vector<std::string>{tool.filename().string()});
 }
 
-TEST(SettingsFile, ThatCannotBeWrittenLeavesWhatStandsThereAndTheRunStillDrawsItsLine) {
-  // The settings path is taken by a folder with a file in it: the settings cannot be replaced.
+// Ends near the top of the range of a double can come out of the arithmetic as an infinity or NaN:
+// such a line is no line, and the run draws nothing rather than write "INF" or "NAN" for the host,
+// and keeps its end point, so that the settings file never holds them either.
+TEST(LineBeyondRange, IsNotDrawnAndKeepsTheEndPoint) {
+  const struct {
+    const char* why;
+    std::vector<std::string> args;
+    std::string host;
+  } cases[] = {
+      {"a typed point added to a last end point near the top",
+       {"/R3", "@1.5E308", "0", "@1", "0"},
+       Host({})},
+      // Through (a, -a) at 45 degrees, the foot of (a, a) is (2a, 0), which no double holds.
+      {"the foot of a point beyond the top",
+       {"/R4"},
+       Host({"hk 45", "hp1 1.7E308 -1.7E308", "hp2 1.7E308 1.7E308", "hp3 0 0"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    e2e::TempFolder temp;
+    const fs::path tool = CopyTool(temp.path());
+    Dat dat;
+    dat.lx = "1.5E308";
+    dat.ly = "2";
+    e2e::WriteBytes(temp.path() / e2e::SettingsFileName(tool), dat.Bytes());
+    e2e::WriteBytes(temp.path() / "JWC_TEMP.TXT", c.host);
+    const e2e::RunResult r = e2e::Run(tool, c.args, temp.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("beyond the range"), std::string::npos) << r.err;
+    const std::string exchange = e2e::ReadBytes(temp.path() / "JWC_TEMP.TXT").value_or("");
+    EXPECT_FALSE(tovrin_test::ErrorRecordText(exchange).empty()) << exchange;
+    EXPECT_EQ(e2e::ReadBytes(temp.path() / e2e::SettingsFileName(tool)), dat.Bytes());
+  }
+}
+
+TEST(SettingsFile, ThatCannotBeWrittenLeavesWhatStandsThereAndTakesTheLineBack) {
+  // The settings path is taken by a folder with a file in it: the settings cannot be replaced, so
+  // the last end point could not follow the line, and the host gets nothing to draw (told why).
   e2e::TempFolder temp;
   const fs::path tool = CopyTool(temp.path());
   const fs::path blocked = temp.path() / e2e::SettingsFileName(tool);
@@ -497,8 +534,11 @@ TEST(SettingsFile, ThatCannotBeWrittenLeavesWhatStandsThereAndTheRunStillDrawsIt
   e2e::WriteBytes(temp.path() / "JWC_TEMP.TXT", Host({"hp1 0 0", "hp2 1 1"}));
 
   const e2e::RunResult r = e2e::Run(tool, {"/R0"}, temp.path());
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(e2e::ReadBytes(temp.path() / "JWC_TEMP.TXT"), Host({"0 0 1 1"}));
+  EXPECT_EQ(r.exitCode, 1);
+  const std::string exchange = e2e::ReadBytes(temp.path() / "JWC_TEMP.TXT").value_or("");
+  EXPECT_NE(tovrin_test::ErrorRecordText(exchange).find(blocked.filename().string()),
+            std::string::npos)
+      << exchange;
   EXPECT_TRUE(fs::is_directory(blocked));
   EXPECT_EQ(e2e::ReadBytes(blocked / "keep.txt"), "presets\r\n");
   std::vector<std::string> want = {"JWC_TEMP.TXT", tool.filename().string(),

@@ -1,0 +1,118 @@
+// A dialog left open while the host runs line switches: both read the settings file when they
+// begin and save it when they end, so each save must change only what its own run changed (the
+// line run its last end point; the dialog its choice, its presets, its window), into the file as
+// it is by then, or one undoes the other.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MyFunc.h"
+#include "NothingToDraw.h"
+#include "TempDir.h"
+#include "TextFile.h"
+#include "Unit1.h"
+
+using tovrin_test::ReadBytes;
+using tovrin_test::TempDir;
+using tovrin_test::WriteBytes;
+using Unit1::TForm1;
+
+namespace {
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+struct Folder {
+  TempDir t;
+  Folder() {
+    WriteBytes(t / "JWC_TEMP.TXT", "lg1\r\nly2\r\nhp1 10 20\r\nhp2 110 70\r\n");
+    // Window at 30, 40; last end point 7, 8; colour 0, line type 0, width -1; one preset.
+    WriteBytes(t / "tovrin.dat", kBom + "30\r\n40\r\n7\r\n8\r\n0\r\n0\r\n-1\r\n1\r\nC=1 L=1 W=\r\n");
+  }
+  std::u16string Exe() const { return t.U16("tovrin"); }
+};
+
+// What the user does in the dialog: a new preset, colour 5 chosen with OK, the window moved.
+void UseTheDialog(TForm1& dialog) {
+  dialog.ListBox1.push_back(u"C=5 L=0 W=");
+  dialog.col = 5;
+  dialog.Left = 300;
+}
+
+// Both runs' changes: the dialog's window, choice and presets; the line run's end point (point 2).
+const std::string kBoth =
+    kBom + "300\r\n40\r\n110\r\n70\r\n5\r\n0\r\n-1\r\n2\r\nC=1 L=1 W=\r\nC=5 L=0 W=\r\n";
+
+TEST(ConcurrentSave, ALineRunWhileTheDialogIsOpenKeepsItsEndPoint) {
+  Folder f;
+  TForm1 dialog(f.Exe(), {});
+  dialog.FormShow();
+  UseTheDialog(dialog);
+
+  TForm1 line(f.Exe(), {u"/R0"});
+  ASSERT_EQ(line.RunGuarded([&line] { line.FormShow(); }), 0);
+
+  dialog.FormClose();
+  EXPECT_TRUE(dialog.Notice().empty());
+  EXPECT_EQ(ReadBytes(f.t / "tovrin.dat"), kBoth);
+}
+
+// The other way round: the dialog is saved while a line run is at work (here: as the line run
+// replaces the exchange file, after it read the settings and before it saves them).
+TForm1* g_dialog = nullptr;
+bool SaveTheDialogOnce(MyFunc::FileStep step) {
+  if (step == MyFunc::FileStep::Open && g_dialog) {
+    TForm1* dialog = g_dialog;
+    g_dialog = nullptr;  // its own save opens a file too
+    UseTheDialog(*dialog);
+    dialog->FormClose();
+  }
+  return false;
+}
+
+TEST(ConcurrentSave, TheDialogSavedDuringALineRunKeepsItsPresets) {
+  Folder f;
+  TForm1 dialog(f.Exe(), {});
+  dialog.FormShow();
+
+  TForm1 line(f.Exe(), {u"/R0"});
+  g_dialog = &dialog;
+  MyFunc::SetFileFaultHookForTesting(&SaveTheDialogOnce);
+  const int status = line.RunGuarded([&line] { line.FormShow(); });
+  MyFunc::SetFileFaultHookForTesting(nullptr);
+  ASSERT_EQ(g_dialog, nullptr) << "the dialog was saved during the line run";
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(dialog.Notice().empty());
+  EXPECT_EQ(ReadBytes(f.t / "tovrin.dat"), kBoth);
+  EXPECT_EQ(ReadBytes(f.t / "JWC_TEMP.TXT"), "lg1\r\nly2\r\nlc1\r\nlt1\r\n10 20 110 70\r\n")
+      << "drawn with the settings as the line run read them";
+}
+
+// Another saver that keeps the lock until the deadline: the line run cannot store its end point,
+// so it takes its line back; the dialog cannot save, and says so.
+TEST(ConcurrentSave, ALockHeldPastTheDeadlineCostsTheLineOrTheDialogsChanges) {
+  for (const bool lineRun : {true, false}) {
+    SCOPED_TRACE(lineRun ? "line run" : "dialog run");
+    Folder f;
+    const std::string before = ReadBytes(f.t / "tovrin.dat");
+    MyFunc::SetFileRefusalHookForTesting(
+        [](MyFunc::FileRefusal r) { return r == MyFunc::FileRefusal::Lock; });
+    TForm1 run(f.Exe(), lineRun ? std::vector<std::u16string>{u"/R0"} : std::vector<std::u16string>{});
+    const int status = run.RunGuarded([&run, lineRun] {
+      run.FormShow();
+      if (lineRun) return;
+      UseTheDialog(run);
+      run.FormClose();
+    });
+    MyFunc::SetFileRefusalHookForTesting(nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(run.Complaint().find("cannot be saved"), std::string::npos) << run.Complaint();
+    EXPECT_FALSE(run.Notice().empty());
+    EXPECT_EQ(ReadBytes(f.t / "tovrin.dat"), before);
+    if (lineRun) {
+      EXPECT_TRUE(tovrin_test::LeavesNothingToDraw(ReadBytes(f.t / "JWC_TEMP.TXT")));
+    }
+  }
+}
+
+}  // namespace

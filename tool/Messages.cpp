@@ -1,0 +1,157 @@
+// The texts of Messages.h. A line run's text goes into the host's error dialog, so it is one short
+// sentence: what was not done and why. The dialog's message box has room to say what to do.
+#include "Messages.h"
+
+#include "MyFunc.h"
+
+namespace Unit1 {
+
+namespace {
+
+using MyFunc::FileProblem;
+
+// What stands in a log for each problem.
+const char* InEnglish(FileProblem why) {
+  switch (why) {
+    case FileProblem::NotThere:
+      return "a folder stands in its place, or its folder is missing";
+    case FileProblem::Held:
+      return "another program holds it";
+    case FileProblem::ReadOnly:
+      return "it is marked read-only";
+    case FileProblem::Denied:
+      return "access is denied: a protected folder or no permission";
+    case FileProblem::None:
+    case FileProblem::Other:
+      break;
+  }
+  return "an error of the disk or the system";
+}
+
+// The reason in a line run's error record, in brackets after what was not done.
+std::u16string Briefly(FileProblem why) {
+  switch (why) {
+    case FileProblem::NotThere:
+      return u"同じ名前のフォルダーがあるか、フォルダーがありません";
+    case FileProblem::Held:
+      return u"ほかのプログラムが使用中です";
+    case FileProblem::ReadOnly:
+      return u"読み取り専用です";
+    case FileProblem::Denied:
+      return u"フォルダーが保護されているか、アクセスが許可されていません";
+    case FileProblem::None:
+    case FileProblem::Other:
+      break;
+  }
+  return u"ディスクの空きなどを確かめてください";
+}
+
+// Why, and what the user can do, for the dialog's message box when the settings cannot be saved.
+std::u16string SaveAdvice(FileProblem why) {
+  switch (why) {
+    case FileProblem::ReadOnly:
+      return u"このファイルは読み取り専用になっています。エクスプローラーでファイルを右クリックし、"
+             u"［プロパティ］で［読み取り専用］のチェックを外してから、もう一度設定してください。";
+    case FileProblem::Denied:
+      return u"このフォルダーにはファイルを書き込めません。Windows セキュリティの「コントロールされた"
+             u"フォルダー アクセス」やウイルス対策ソフトのフォルダー保護で守られているか、書き込む権限が"
+             u"ありません。tovrin.exe を許可するか、Tovrin のフォルダーを C:\\Tools などの保護されて"
+             u"いない場所へ移してください。";
+    case FileProblem::Held:
+      return u"ほかのプログラム（ウイルス対策ソフト、OneDrive、バックアップなど）がこのファイルを"
+             u"使用しています。しばらくしてから、もう一度設定してください。";
+    case FileProblem::NotThere:
+      return u"同じ名前のフォルダーがあるか、フォルダーが見つかりません。";
+    case FileProblem::None:
+    case FileProblem::Other:
+      break;
+  }
+  return u"ディスクがいっぱいでないか確かめてください。";
+}
+
+std::u16string ReadAdvice(FileProblem why) {
+  switch (why) {
+    case FileProblem::Held:
+      return u"ほかのプログラム（ウイルス対策ソフト、OneDrive、バックアップなど）がこのファイルを"
+             u"使用しています。";
+    case FileProblem::Denied:
+      return u"このファイルを読む権限がありません。OneDrive のオンライン専用のファイルなら、"
+             u"先にダウンロードしてください。";
+    default:
+      return u"読み込み中にエラーが起きました。";
+  }
+}
+
+// The last component of a path: the settings file's name as the user sees it in the folder.
+std::u16string_view NameOf(std::u16string_view path) {
+  const std::size_t at = path.find_last_of(u"\\/");
+  return at == path.npos ? path : path.substr(at + 1);
+}
+
+std::string Narrow(std::u16string_view text) {
+  return MyFunc::Utf16ToUtf8(text);
+}
+
+}  // namespace
+
+TTrouble ExchangeUnreadable(FileProblem why) {
+  return {std::string("tovrin: the exchange file JWC_TEMP.TXT is there but cannot be read (") +
+              InEnglish(why) + "); nothing drawn\n",
+          u"Tovrin: JWC_TEMP.TXT を読めないため作図しませんでした（" + Briefly(why) +
+              u"）。もう一度実行してください。"};
+}
+
+TTrouble ExchangeNotWritten(FileProblem why) {
+  return {std::string("tovrin: the exchange file JWC_TEMP.TXT cannot be written (") +
+              InEnglish(why) + "); nothing drawn\n",
+          u"Tovrin: JWC_TEMP.TXT に書き込めないため作図しませんでした（" + Briefly(why) + u"）。"};
+}
+
+TTrouble SettingsUnreadable(FileProblem why, std::u16string_view datFile, bool lineRun) {
+  TTrouble t;
+  t.Complaint = "tovrin: the settings file " + Narrow(datFile) + " is there but cannot be read (" +
+                InEnglish(why) + (lineRun ? "); nothing drawn\n" : "); the dialog does not open\n");
+  if (lineRun) {
+    t.Notice = u"Tovrin: 設定ファイル " + std::u16string(NameOf(datFile)) +
+               u" を読めないため作図しませんでした（" + Briefly(why) + u"）。";
+  } else {
+    t.Notice = u"設定ファイルを読めないため、設定画面を開けません。\n\n" + std::u16string(datFile) +
+               u"\n\n" + ReadAdvice(why) + u"しばらくしてから、もう一度開いてください。";
+  }
+  return t;
+}
+
+TTrouble SettingsNotSaved(FileProblem why, std::u16string_view datFile, bool lineRun) {
+  TTrouble t;
+  t.Complaint = "tovrin: the settings file " + Narrow(datFile) + " cannot be saved (" +
+                InEnglish(why) +
+                (lineRun ? "); the line is taken back, the last end point kept\n"
+                         : "); the settings are not saved\n");
+  if (lineRun) {
+    t.Notice = u"Tovrin: 設定ファイル " + std::u16string(NameOf(datFile)) +
+               u" に保存できないため作図しませんでした（" + Briefly(why) + u"）。";
+  } else {
+    t.Notice = u"設定を保存できませんでした。\n\n" + std::u16string(datFile) + u"\n\n" +
+               SaveAdvice(why);
+  }
+  return t;
+}
+
+TTrouble LineNotFinite() {
+  return {"tovrin: the line's coordinates lie beyond the range of a double; nothing drawn\n",
+          u"Tovrin: 座標が大きすぎて線を計算できないため、作図しませんでした。"};
+}
+
+TTrouble NamedAfterOwnFile(bool settingsFile, bool lineRun) {
+  TTrouble t;
+  t.Complaint = std::string("tovrin: the ") +
+                (settingsFile ? "settings file" : "exchange file JWC_TEMP.TXT") +
+                " would be this executable itself; rename the executable\n";
+  t.Notice = lineRun ? u"Tovrin: 実行ファイルの名前が使うファイルと同じため作図しませんでした。"
+                       u"tovrin.exe などに名前を変えてください。"
+                     : u"実行ファイルの名前が設定ファイルと同じため、設定を保存できません。\n\n"
+                       u"実行ファイルの名前を tovrin.exe などに変えてください。";
+  return t;
+}
+
+}  // namespace Unit1

@@ -3,6 +3,8 @@
 // runs the message loop until the window closes.
 #pragma once
 
+#include <string>
+
 #include "Unit1.h"
 
 namespace Unit1 {
@@ -70,8 +72,17 @@ inline constexpr wchar_t kDialogWindowClass[] = L"TovrinForm1";
 inline constexpr wchar_t kDialogCaption[] = L"Tovrin - 線の作図";
 
 // Shows the dialog for a form whose FormShow has run, waits until the user closes it, and leaves
-// the window's normal-state position in form.Left / form.Top. showCommand: how the process was
-// asked to show its window (wWinMain's last argument). Returns false when no window could be made.
+// the window's normal-state position in form.Left / form.Top. The form is closed (its settings
+// saved) while the window still shows, so that a save that fails is told over it (ShowNotice)
+// before it goes. showCommand: how the process was asked to show its window (wWinMain's last
+// argument). Returns false when no window could be made.
 bool RunDialog(TForm1& form, int showCommand);
+
+// Tells the user what went wrong (TForm1::Notice) in a message box, over the dialog while it is
+// open. A test program that runs the dialog in its own process has the text handed to a hook
+// instead, which may be none (nothing shown); the real tovrin.exe always shows the box.
+void ShowNotice(const std::u16string& text);
+using TNoticeHook = void (*)(const std::u16string& text);
+void SetNoticeHookForTesting(TNoticeHook hook);
 
 }  // namespace Unit1

@@ -9,9 +9,11 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DialogModel.h"
@@ -24,6 +26,68 @@ namespace {
 
 constexpr COLORREF kMoneyGreen = RGB(192, 220, 192);
 constexpr wchar_t kPanelClass[] = L"TovrinPanel";
+
+// Owns a GDI object (a font, a brush) and deletes it when it goes, or when another takes its place.
+template <typename Handle>
+class TGdiObject {
+ public:
+  TGdiObject() = default;
+  explicit TGdiObject(Handle h) : h_(h) {}
+  TGdiObject(const TGdiObject&) = delete;
+  TGdiObject& operator=(const TGdiObject&) = delete;
+  TGdiObject& operator=(TGdiObject&& other) noexcept {
+    if (this != &other) {
+      Delete();
+      h_ = std::exchange(other.h_, nullptr);
+    }
+    return *this;
+  }
+  ~TGdiObject() { Delete(); }
+  Handle Get() const { return h_; }
+
+ private:
+  void Delete() {
+    if (h_) DeleteObject(h_);
+    h_ = nullptr;
+  }
+  Handle h_ = nullptr;
+};
+
+// The device context of the whole screen, given back when it goes.
+class TScreenDC {
+ public:
+  TScreenDC() : dc_(GetDC(nullptr)) {}
+  TScreenDC(const TScreenDC&) = delete;
+  TScreenDC& operator=(const TScreenDC&) = delete;
+  ~TScreenDC() {
+    if (dc_) ReleaseDC(nullptr, dc_);
+  }
+  HDC Get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+// The form's background, for the window classes and the labels. The classes stay registered as
+// long as the process lives, and so does this brush: a brush of a view's own would be deleted with
+// the view while the classes still hand it to the next window (a second dialog in one process).
+HBRUSH BackgroundBrush() {
+  static const HBRUSH brush = CreateSolidBrush(kMoneyGreen);
+  return brush;
+}
+
+std::atomic<TNoticeHook> g_noticeHook{nullptr};
+std::atomic<bool> g_noticeHooked{false};
+
+// The message box of ShowNotice, over owner when there is one.
+void ShowNoticeOver(HWND owner, const std::u16string& text) {
+  if (g_noticeHooked.load()) {
+    if (const TNoticeHook hook = g_noticeHook.load()) hook(text);
+    return;
+  }
+  const std::wstring wide(text.begin(), text.end());
+  MessageBoxW(owner, wide.c_str(), kDialogCaption, MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}
 
 // Height of a combo box with its list open, at 96 DPI.
 constexpr int kComboDroppedHeight = 300;
@@ -70,9 +134,8 @@ const TDpiFunctions& DpiFunctions() {
 // The DPI of the whole system: the DPI of every screen for a program that is not per-monitor
 // aware, and for any program on Windows 7 and 8.
 int SystemDpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-  if (screen) ReleaseDC(nullptr, screen);
+  const TScreenDC screen;
+  const int dpi = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
   return dpi > 0 ? dpi : kLayoutDpi;
 }
 
@@ -128,9 +191,9 @@ std::u16string WindowText(HWND hwnd) {
 class TDialogView {
  public:
   explicit TDialogView(TForm1& form) : Form(form), Model(form) {}
+  // A window still open (a failure on the way) goes before the font that it shows.
   ~TDialogView() {
-    if (Font) DeleteObject(Font);
-    if (Background) DeleteObject(Background);
+    if (Hwnd) DestroyWindow(Hwnd);
   }
 
   bool Create(int showCommand);
@@ -170,9 +233,9 @@ class TDialogView {
   HWND Button1 = nullptr, Button2 = nullptr, Button3 = nullptr, Button4 = nullptr;
   HWND ListBox1 = nullptr;
   HWND SavedFocus = nullptr;
-  HFONT Font = nullptr;
-  HBRUSH Background = nullptr;
+  TGdiObject<HFONT> Font;
   int Dpi = kLayoutDpi;  // the DPI that the window is laid out for
+  bool Closing = false;  // the form is being closed: its notice may be showing
 
  public:
   // What a handler threw (an allocation failure, say). It may not cross the system's code that
@@ -181,7 +244,8 @@ class TDialogView {
   std::exception_ptr Failure;
 };
 
-bool RegisterClasses(HINSTANCE instance, HBRUSH background) {
+bool RegisterClasses(HINSTANCE instance) {
+  const HBRUSH background = BackgroundBrush();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = TDialogView::FormProc;
@@ -211,8 +275,7 @@ bool TDialogView::Create(int showCommand) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
-  Background = CreateSolidBrush(kMoneyGreen);
-  if (!RegisterClasses(instance, Background)) return false;
+  if (!RegisterClasses(instance)) return false;
 
   // The settings file keeps the outer window's left and top edge in screen pixels. The window
   // opens there at its size for the DPI of that screen, unless it would then reach out of the
@@ -249,15 +312,14 @@ HWND TDialogView::Child(const TDialogLayoutRect& row) const {
 // Tahoma at the layout's character height for the window's DPI (a negative height asks for the
 // character height, not the cell height). The controls take the new font before the old one goes.
 void TDialogView::UseFontForDpi() {
-  HFONT old = Font;
-  Font = CreateFontW(-Scaled(kFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  TGdiObject<HFONT> font(CreateFontW(-Scaled(kFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
   for (const auto& row : kDialogLayout) {
     if (HWND hwnd = Child(row))
-      SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+      SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
   }
-  if (old) DeleteObject(old);
+  Font = std::move(font);  // the old one goes once no control uses it
 }
 
 // The window's outer size for a client area of the layout's size at the window's DPI. Before
@@ -316,7 +378,7 @@ HWND TDialogView::Control(HWND parent, const wchar_t* cls, const wchar_t* text, 
   HWND hwnd = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Get()), FALSE);
   return hwnd;
 }
 
@@ -495,8 +557,15 @@ void TDialogView::SyncDefaultButton() {
   }
 }
 
+// The form closes (and saves the settings) while the window still shows: a save that fails is
+// told over the dialog, which the message box keeps disabled meanwhile, and only then it goes.
 void TDialogView::CloseIfRequested() {
-  if (Model.CloseRequested && Hwnd) DestroyWindow(Hwnd);
+  if (!Model.CloseRequested || !Hwnd || Closing) return;
+  Closing = true;
+  StorePosition();
+  Form.FormClose();
+  if (!Form.Notice().empty()) ShowNoticeOver(Hwnd, Form.Notice());
+  DestroyWindow(Hwnd);
 }
 
 // The settings file keeps the position of the window in its normal state, also when it is
@@ -519,6 +588,7 @@ void TDialogView::StorePosition() {
 }
 
 LRESULT TDialogView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+  const HWND self = Hwnd;  // the last message clears Hwnd, and still goes to the default handler
   switch (msg) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
@@ -555,7 +625,7 @@ LRESULT TDialogView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetBkMode(dc, TRANSPARENT);
       SetBkColor(dc, kMoneyGreen);
-      return reinterpret_cast<LRESULT>(Background);
+      return reinterpret_cast<LRESULT>(BackgroundBrush());
     }
     case WM_DPICHANGED:
       // The new DPI is in both halves of wParam (they are always the same).
@@ -574,7 +644,7 @@ LRESULT TDialogView::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       Hwnd = nullptr;
       break;
   }
-  return DefWindowProcW(Hwnd, msg, wParam, lParam);
+  return DefWindowProcW(self, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK TDialogView::FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -646,6 +716,15 @@ bool RunDialog(TForm1& form, int showCommand) {
   if (created) view.Run();
   if (view.Failure) std::rethrow_exception(view.Failure);
   return created;
+}
+
+void ShowNotice(const std::u16string& text) {
+  ShowNoticeOver(nullptr, text);
+}
+
+void SetNoticeHookForTesting(TNoticeHook hook) {
+  g_noticeHook.store(hook);
+  g_noticeHooked.store(true);
 }
 
 }  // namespace Unit1

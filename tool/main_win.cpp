@@ -29,6 +29,15 @@ std::vector<std::u16string> Parameters() {
   return params;
 }
 
+// One line for whoever started the tool with a standard error of its own (a log, a console, a
+// test); a GUI program started from the host has none, and the write goes nowhere.
+void WriteToStandardError(const std::string& line) {
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err == nullptr || err == INVALID_HANDLE_VALUE || line.empty()) return;
+  DWORD written = 0;
+  WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
@@ -42,10 +51,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     const int status = form.RunGuarded([&] {
       form.FormShow();  // a line run closes the form itself
       if (form.IsLineRun()) return;
+      // Settings that could not be read are not shown as defaults that would be saved over them.
+      if (!form.Notice().empty()) {
+        Unit1::ShowNotice(form.Notice());
+        return;
+      }
       // Without a window (no desktop to show it on) the run still ends as a closed dialog would.
       shown = Unit1::RunDialog(form, showCommand);
       form.FormClose();
     });
+    WriteToStandardError(form.Complaint());
     return status != 0 ? status : (shown ? 0 : 1);
   } catch (...) {
     // Not even the run could be set up (no memory for its path or parameters), so it cannot tell

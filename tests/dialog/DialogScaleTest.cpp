@@ -199,6 +199,10 @@ class DialogScaleTest : public DialogTest {
 class OwnDialog {
  public:
   explicit OwnDialog(const TempDir& dir) : form_(dir.U16("tovrin.exe"), {}) {
+    // A message box would wait for a click that no one gives; its text shows in the log instead.
+    SetNoticeHookForTesting([](const std::u16string& text) {
+      ADD_FAILURE() << "the dialog told the user: " << Utf8(std::wstring(text.begin(), text.end()));
+    });
     form_.FormShow();
     thread_ = std::thread([this] {
       thread_id_ = GetCurrentThreadId();

@@ -417,4 +417,82 @@ TEST_F(DialogTest, ALineRunCreatesNoWindow) {
   EXPECT_EQ(lines[1], "80");
 }
 
+// The message box that a run shows (over its dialog, or alone), once it is there.
+HWND WaitForMessageBox(const TovrinRun& run) {
+  HWND found = nullptr;
+  WaitUntil([&] {
+    struct Search {
+      DWORD pid;
+      HWND hwnd;
+    } search{run.ProcessId(), nullptr};
+    EnumWindows(
+        [](HWND hwnd, LPARAM lParam) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(lParam);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(hwnd, &pid);
+          wchar_t cls[16] = {};
+          GetClassNameW(hwnd, cls, 16);
+          if (pid == s->pid && std::wstring_view(cls) == L"#32770" && IsWindowVisible(hwnd)) {
+            s->hwnd = hwnd;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    found = search.hwnd;
+    return found != nullptr || run.Ended();
+  });
+  return found;
+}
+
+// Settings that cannot be saved (a read-only file) or read (held by another program throughout)
+// are told in Japanese, over the dialog before it closes or instead of it, and the settings file
+// stays exactly as it was. A read-only file is not waited for.
+TEST_F(DialogTest, SettingsThatCannotBeSavedOrReadAreToldInAMessageBox) {
+  const std::vector<std::string> before = {"60", "70", "1.5", "-2",        "3",
+                                           "4",  "25", "1",   "C=1 L=1 W="};
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only at the save" : "held from the start");
+    WriteSettings(Settings(), before);
+    const std::string bytes = ReadBytes(Settings());
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    if (readOnly) {
+      ASSERT_TRUE(SetFileAttributesW(Settings().c_str(), FILE_ATTRIBUTE_READONLY));
+    } else {
+      holder = CreateFileW(Settings().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    }
+    TovrinRun run(exe_);
+    HWND dialog = nullptr;
+    if (readOnly) {
+      dialog = run.WaitForDialog();
+      ASSERT_NE(dialog, nullptr);
+      Dialog d(dialog);
+      d.ChooseColour(7);
+      PostMessageW(d.button1, BM_CLICK, 0, 0);  // the box keeps the click's handler busy
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    const HWND box = WaitForMessageBox(run);
+    ASSERT_NE(box, nullptr) << "no message box";
+    if (readOnly) {
+      EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(2000))
+          << "a read-only file is not held: nothing to wait for";
+      EXPECT_EQ(GetWindow(box, GW_OWNER), dialog) << "shown over the dialog";
+      EXPECT_TRUE(IsWindowVisible(dialog)) << "before the dialog closes";
+    } else {
+      EXPECT_EQ(run.FindDialog(), nullptr)
+          << "no dialog on defaults that would replace the presets";
+    }
+    EXPECT_EQ(Text(box), kDialogCaption);
+    const std::string said = Utf8(Text(GetDlgItem(box, 0xFFFF)));
+    EXPECT_NE(said.find(readOnly ? "読み取り専用" : "読めない"), std::string::npos) << said;
+    EXPECT_NE(said.find("tovrin.dat"), std::string::npos) << said;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(run.WaitForEnd(), 1u);
+    if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+    SetFileAttributesW(Settings().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadBytes(Settings()), bytes);
+  }
+}
+
 }  // namespace

@@ -50,16 +50,21 @@ std::u16string Briefly(FileProblem why) {
 std::u16string SaveAdvice(FileProblem why) {
   switch (why) {
     case FileProblem::ReadOnly:
-      return u"このファイルは読み取り専用になっています。エクスプローラーでファイルを右クリックし、"
-             u"［プロパティ］で［読み取り専用］のチェックを外してから、もう一度設定してください。";
+      return u"このファイルは読み取り専用になっています。"
+             u"エクスプローラーでファイルを右クリックし、"
+             u"［プロパティ］で［読み取り専用］のチェックを外してから、"
+             u"もう一度設定してください。";
     case FileProblem::Denied:
-      return u"このフォルダーにはファイルを書き込めません。Windows セキュリティの「コントロールされた"
-             u"フォルダー アクセス」やウイルス対策ソフトのフォルダー保護で守られているか、書き込む権限が"
-             u"ありません。tovrin.exe を許可するか、Tovrin のフォルダーを C:\\Tools などの保護されて"
-             u"いない場所へ移してください。";
+      return u"このフォルダーにはファイルを書き込めません。"
+             u"Windows セキュリティの「コントロールされたフォルダー アクセス」や"
+             u"ウイルス対策ソフトのフォルダー保護で守られているか、"
+             u"書き込む権限がありません。"
+             u"tovrin.exe を許可するか、Tovrin のフォルダーを"
+             u"C:\\Tools などの保護されていない場所へ移してください。";
     case FileProblem::Held:
-      return u"ほかのプログラム（ウイルス対策ソフト、OneDrive、バックアップなど）がこのファイルを"
-             u"使用しています。しばらくしてから、もう一度設定してください。";
+      return u"ほかのプログラム（ウイルス対策ソフト、OneDrive、バックアップなど）が"
+             u"このファイルを使用しています。"
+             u"しばらくしてから、もう一度設定してください。";
     case FileProblem::NotThere:
       return u"同じ名前のフォルダーがあるか、フォルダーが見つかりません。";
     case FileProblem::None:
@@ -131,8 +136,8 @@ TTrouble SettingsNotSaved(FileProblem why, std::u16string_view datFile, bool lin
     t.Notice = u"Tovrin: 設定ファイル " + std::u16string(NameOf(datFile)) +
                u" に保存できないため作図しませんでした（" + Briefly(why) + u"）。";
   } else {
-    t.Notice = u"設定を保存できませんでした。\n\n" + std::u16string(datFile) + u"\n\n" +
-               SaveAdvice(why);
+    t.Notice =
+        u"設定を保存できませんでした。\n\n" + std::u16string(datFile) + u"\n\n" + SaveAdvice(why);
   }
   return t;
 }

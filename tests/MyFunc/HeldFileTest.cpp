@@ -73,7 +73,8 @@ TEST_F(HeldFileLayer, AFileHeldWithDeleteSharingIsReplacedAtOnce) {
 // A holder that shares no deletion: the replacement waits until the deadline, then gives up and
 // says so, with the target as it was and no temporary file.
 TEST_F(HeldFileLayer, AFileHeldPastTheDeadlineStaysAsItWas) {
-  for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+  for (const DWORD share :
+       {DWORD{0}, DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
     SCOPED_TRACE(share);
     WriteBytes(t / "tovrin.dat", "old\r\n");
     Holder holder((t / "tovrin.dat").wstring(), share);

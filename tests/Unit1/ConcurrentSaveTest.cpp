@@ -27,7 +27,8 @@ struct Folder {
   Folder() {
     WriteBytes(t / "JWC_TEMP.TXT", "lg1\r\nly2\r\nhp1 10 20\r\nhp2 110 70\r\n");
     // Window at 30, 40; last end point 7, 8; colour 0, line type 0, width -1; one preset.
-    WriteBytes(t / "tovrin.dat", kBom + "30\r\n40\r\n7\r\n8\r\n0\r\n0\r\n-1\r\n1\r\nC=1 L=1 W=\r\n");
+    WriteBytes(t / "tovrin.dat",
+               kBom + "30\r\n40\r\n7\r\n8\r\n0\r\n0\r\n-1\r\n1\r\nC=1 L=1 W=\r\n");
   }
   std::u16string Exe() const { return t.U16("tovrin"); }
 };
@@ -97,7 +98,8 @@ TEST(ConcurrentSave, ALockHeldPastTheDeadlineCostsTheLineOrTheDialogsChanges) {
     const std::string before = ReadBytes(f.t / "tovrin.dat");
     MyFunc::SetFileRefusalHookForTesting(
         [](MyFunc::FileRefusal r) { return r == MyFunc::FileRefusal::Lock; });
-    TForm1 run(f.Exe(), lineRun ? std::vector<std::u16string>{u"/R0"} : std::vector<std::u16string>{});
+    TForm1 run(f.Exe(),
+               lineRun ? std::vector<std::u16string>{u"/R0"} : std::vector<std::u16string>{});
     const int status = run.RunGuarded([&run, lineRun] {
       run.FormShow();
       if (lineRun) return;

@@ -1,7 +1,7 @@
 // What a real Windows desk does to the tool's files while a line run works: another program (a
 // virus scanner, the search indexer, a sync or backup client) holds the exchange file or the
-// settings file from the tool's start, with the sharing it allows others, for a moment or for longer
-// than the run waits. This program is that other program: it holds the file, starts the real
+// settings file from the tool's start, with the sharing it allows others, for a moment or for
+// longer than the run waits. This program is that other program: it holds the file, starts the real
 // tovrin.exe with "/R2" as the host does, lets go after the time of the row, and looks at what the
 // host and the next run find.
 //
@@ -81,15 +81,14 @@ std::string ShareName(DWORD share) {
 }
 
 std::vector<Row> Rows() {
-  constexpr DWORD kR = FILE_SHARE_READ, kRW = kR | FILE_SHARE_WRITE,
-                  kRWD = kRW | FILE_SHARE_DELETE;
+  constexpr DWORD kR = FILE_SHARE_READ, kRW = kR | FILE_SHARE_WRITE, kRWD = kRW | FILE_SHARE_DELETE;
   std::vector<Row> rows;
   for (const bool exchange : {true, false}) {
     for (const DWORD share : {DWORD{0}, kR, kRW, kRWD}) {
       for (const int ms : {300, 1500}) rows.push_back({exchange, share, ms, Outcome::Drawn});
       Outcome longer = Outcome::Drawn;
       if (share != kRWD) {
-        longer = !exchange ? Outcome::NothingToDraw
+        longer = !exchange      ? Outcome::NothingToDraw
                  : share == kRW ? Outcome::NothingToDraw
                                 : Outcome::InputLeft;
       }
@@ -165,7 +164,8 @@ TEST_P(HeldFileTable, DrawsWithItsEndPointOrKeepsBoth) {
     std::string point = settings.substr(3);
     for (int skip = 0; skip < 2; ++skip) point = point.substr(point.find('\n') + 1);
     point = point.substr(0, point.find('\r')) + ", " +
-            point.substr(point.find('\n') + 1, point.find('\r', point.find('\n')) - point.find('\n') - 1);
+            point.substr(point.find('\n') + 1,
+                         point.find('\r', point.find('\n')) - point.find('\n') - 1);
     detail = std::string(" [host reads: ") + (there ? "\"" + last + "\"" : "no file") +
              "; end point " + point + "]";
   }
@@ -174,11 +174,13 @@ TEST_P(HeldFileTable, DrawsWithItsEndPointOrKeepsBoth) {
               row.holdMs / 1000.0, Name(seen), static_cast<unsigned long>(status), seconds,
               endedWhileHeld ? "" : " (ended after the release)", detail.c_str());
   RecordProperty("seconds", std::to_string(seconds));
-  EXPECT_EQ(Name(seen), std::string(Name(row.want)))
-      << "exchange file:\n" << exchange << "settings file:\n" << settings;
+  EXPECT_EQ(Name(seen), std::string(Name(row.want))) << "exchange file:\n"
+                                                     << exchange << "settings file:\n"
+                                                     << settings;
   // Whatever happened, nothing of the run stays beside the two files once the holder is gone.
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(t.path())) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(t.path()))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"JWC_TEMP.TXT", "tovrin.dat", "tovrin.exe"}));
 }

@@ -102,6 +102,11 @@ void TForm1::FormShow() {
 void TForm1::FormClose() {
   if (Closed_) return;
   Closed_ = true;
+  // The run's deadline ends with the run: later file operations of the process (a library user's,
+  // the next form's) wait as they would without one.
+  struct EndOfDeadline {
+    ~EndOfDeadline() { MyFunc::ClearHeldFileDeadline(); }
+  } endOfDeadline;
   // The dialog run never writes the exchange file: the host would read its own input back as
   // drawing commands.
   if (IsLineRun() && !ExchangeIsExe_) {
@@ -163,6 +168,7 @@ void TForm1::Fail() noexcept {
     }
   }
   MyFunc::SetFileToClearOnSignal({}, {});
+  MyFunc::ClearHeldFileDeadline();
 }
 
 }  // namespace Unit1

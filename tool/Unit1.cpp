@@ -74,7 +74,9 @@ void TForm1::FormShow() {
   // without its exchange file it has nothing to draw into.
   DatIsExe_ = MyFunc::SameFile(DatFile, ExePath_);
   ExchangeIsExe_ = MyFunc::SameFile(exchange, ExePath_);
-  if (DatIsExe_ || ExchangeIsExe_) Trouble(NamedAfterOwnFile(DatIsExe_, IsLineRun()));
+  // (The dialog never writes the exchange file, so only its settings file matters to it.)
+  if (DatIsExe_ || (ExchangeIsExe_ && IsLineRun()))
+    Trouble(NamedAfterOwnFile(DatIsExe_, IsLineRun()));
   // Ended by a signal from here on, a line run leaves no exchange file that the host would read
   // back as its own input (a dialog run never writes it).
   MyFunc::SetFileToClearOnSignal(IsLineRun() && !ExchangeIsExe_ ? exchange : std::u16string(),

@@ -131,11 +131,14 @@ class TovrinRun {
     if (found) WaitForInputIdle(pi_.hProcess, 5000);
     return found;
   }
-  HWND FindDialog() const {
+  HWND FindDialog() const { return FindWindowOfClass(kDialogWindowClass); }
+  // A visible top-level window of this process of the given class ("#32770": a message box).
+  HWND FindWindowOfClass(std::wstring_view windowClass) const {
     struct Search {
       DWORD pid;
+      std::wstring_view cls;
       HWND hwnd;
-    } search{pi_.dwProcessId, nullptr};
+    } search{pi_.dwProcessId, windowClass, nullptr};
     EnumWindows(
         [](HWND hwnd, LPARAM lParam) -> BOOL {
           auto* s = reinterpret_cast<Search*>(lParam);
@@ -143,8 +146,7 @@ class TovrinRun {
           GetWindowThreadProcessId(hwnd, &pid);
           wchar_t cls[64] = {};
           GetClassNameW(hwnd, cls, 64);
-          if (pid == s->pid && std::wstring_view(cls) == kDialogWindowClass &&
-              IsWindowVisible(hwnd)) {
+          if (pid == s->pid && std::wstring_view(cls) == s->cls && IsWindowVisible(hwnd)) {
             s->hwnd = hwnd;
             return FALSE;
           }

@@ -421,25 +421,7 @@ TEST_F(DialogTest, ALineRunCreatesNoWindow) {
 HWND WaitForMessageBox(const TovrinRun& run) {
   HWND found = nullptr;
   WaitUntil([&] {
-    struct Search {
-      DWORD pid;
-      HWND hwnd;
-    } search{run.ProcessId(), nullptr};
-    EnumWindows(
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(lParam);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(hwnd, &pid);
-          wchar_t cls[16] = {};
-          GetClassNameW(hwnd, cls, 16);
-          if (pid == s->pid && std::wstring_view(cls) == L"#32770" && IsWindowVisible(hwnd)) {
-            s->hwnd = hwnd;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    found = search.hwnd;
+    found = run.FindWindowOfClass(L"#32770");
     return found != nullptr || run.Ended();
   });
   return found;

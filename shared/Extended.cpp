@@ -393,12 +393,14 @@ Frac<N> Top(const Frac<M>& a) {
   return r;
 }
 
-// num / den for num < den, den below 2^76; truncated, in digits of 52 bits.
+// num / den for num < den, den below 2^76, to its first `precision` bits (at most 64N) and
+// truncated there, in digits of 52 bits.
 template <int N>
-Frac<N> Divide(U128 num, U128 den) {
+Frac<N> Divide(U128 num, U128 den, int precision) {
+  assert(precision <= 64 * N);
   const double inverse = 1.0 / Approximately(den);
   Frac<N> r{};
-  for (int filled = 0; filled < 64 * N;) {
+  for (int filled = 0; filled < precision;) {
     const int bits = std::min(52, 64 * N - filled);
     const uint64_t digit = DivideDigit(num, den, bits, inverse);
     filled += bits;
@@ -480,11 +482,26 @@ constexpr int AtanTerms() {
   return N == 2 ? 10 : N == 4 ? 19 : kAtanTerms8;
 }
 
-// From this step of the arc tangent's tail on, one word is enough: u^(j + 1) 2^-62 below 2^-64N
-// needs 14 (j + 1) >= 64N - 62, with one step to spare.
+// The first pass of the arc tangent (two words) asks for less than the others, which is where its
+// time goes: the division to 104 bits instead of 128 (two digits instead of three), the tail's
+// steps from the third on in one word (their error, some 2^-62, times u^3 <= 2^-42, stays below
+// 2^-104). Its bound is then 2^26 units of 2^-128, which still leaves the rounding decided for all
+// but about one argument in 2^33. The wider passes work to their last unit: the division to every
+// bit, the tail in one word only from where u^(j + 1) 2^-62 falls below 2^-64N (14 (j + 1) >=
+// 64N - 62, with a step to spare).
+template <int N>
+constexpr int AtanDivisionBits() {
+  return N == 2 ? 104 : 64 * N;
+}
+
 template <int N>
 constexpr int AtanNarrow() {
-  return N == 2 ? 5 : N == 4 ? 14 : 33;
+  return N == 2 ? 2 : N == 4 ? 14 : 33;
+}
+
+template <int N>
+constexpr int AtanErrorBits() {
+  return N == 2 ? 26 : 6;
 }
 
 // c[0] - u (c[1] - u (c[2] - ...)), `terms` coefficients in all, times u: the alternating tail
@@ -547,8 +564,8 @@ bool RoundChecked(const Frac<N>& w, int64_t lsb, bool negative, int errorBits, E
   return decided;
 }
 
-// The error bound of every approximation below, in units of its last word (the sums of the
-// truncations, which the comments of each step count, stay below 32).
+// The error bound of the sine and cosine (and of the wider passes of the arc tangent), in units of
+// the last word: the sums of the truncations, which the comments of each step count, stay below 32.
 constexpr int kErrorBits = 6;
 
 // The double's value as m * 2^e, m an integer in [2^52, 2^53) (subnormals normalised too); d
@@ -713,7 +730,7 @@ Angle<N> AtanOfRatio(double a, double b) {
   if (i == 0) {
     // t = a / b below 1/127: atan t = t (1 - t^2/3 + t^4/5 - ...), t = M 2^-k (1 unit).
     const bool below = ma < mb;
-    const Frac<N> t = Divide<N>(U128{0, ma}, U128{0, below ? mb : 2 * mb});
+    const Frac<N> t = Divide<N>(U128{0, ma}, U128{0, below ? mb : 2 * mb}, AtanDivisionBits<N>());
     const int64_t k = below ? apart : apart - 1;
     const Frac<N> u = ShiftRight(Mul(t, t), 2 * k);
     const Frac<N> tail = AlternatingTail<N, AtanTerms<N>(), AtanNarrow<N>()>(u, kCoefficients.atan);
@@ -728,7 +745,7 @@ Angle<N> AtanOfRatio(double a, double b) {
   const bool below = Less(a64, ib);
   const U128 num = below ? Sub(ib, a64) : Sub(a64, ib);
   const U128 den = Add(ShiftLeft(U128{0, mb << apart}, 6), Mul64(static_cast<uint64_t>(i), ma));
-  const Frac<N> d = Divide<N>(num, den);
+  const Frac<N> d = Divide<N>(num, den, AtanDivisionBits<N>());
   const Frac<N> tail =
       AlternatingTail<N, AtanTerms<N>(), AtanNarrow<N>()>(Mul(d, d), kCoefficients.atan);
   const Frac<N> ad = Sub(d, Mul(d, tail));
@@ -753,7 +770,7 @@ bool Atan2At(double y, double x, Ext& out) {
     a.w = q;
     a.lsb = -64 * N + 2;
   }
-  return RoundChecked(a.w, a.lsb, std::signbit(y), kErrorBits, out);
+  return RoundChecked(a.w, a.lsb, std::signbit(y), AtanErrorBits<N>(), out);
 }
 
 // The 64-bit roundings of pi and its quarters.
@@ -765,6 +782,30 @@ constexpr Ext kThreeQuarterPiExt = Ext::FromParts(false, 0x96CBE3F9990E91A8u, -6
 
 }  // namespace
 
+bool SinCosPass(int words, double x, Ext& sine, Ext& cosine) {
+  assert(std::isfinite(x) && x != 0.0);
+  switch (words) {
+    case 2:
+      return SinCosAt<2>(x, sine, cosine);
+    case 4:
+      return SinCosAt<4>(x, sine, cosine);
+    default:
+      return SinCosAt<kMaxWords>(x, sine, cosine);
+  }
+}
+
+bool Atan2Pass(int words, double y, double x, Ext& angle) {
+  assert(std::isfinite(x) && std::isfinite(y) && x != 0.0 && y != 0.0);
+  switch (words) {
+    case 2:
+      return Atan2At<2>(y, x, angle);
+    case 4:
+      return Atan2At<4>(y, x, angle);
+    default:
+      return Atan2At<kMaxWords>(y, x, angle);
+  }
+}
+
 void SinCos(double x, Ext& sine, Ext& cosine) {
   if (!std::isfinite(x)) {
     sine = cosine = Ext::FromDouble(std::numeric_limits<double>::quiet_NaN());
@@ -775,8 +816,8 @@ void SinCos(double x, Ext& sine, Ext& cosine) {
     cosine = Ext::FromDouble(1.0);
     return;
   }
-  if (SinCosAt<2>(x, sine, cosine) || SinCosAt<4>(x, sine, cosine)) return;
-  SinCosAt<kMaxWords>(x, sine, cosine);
+  if (!SinCosPass(2, x, sine, cosine) && !SinCosPass(4, x, sine, cosine))
+    SinCosPass(kMaxWords, x, sine, cosine);
 }
 
 Ext Atan2(double y, double x) {
@@ -795,7 +836,7 @@ Ext Atan2(double y, double x) {
   } else if (x == 0.0) {
     angle = kHalfPiExt;
   } else {
-    if (!Atan2At<2>(y, x, angle) && !Atan2At<4>(y, x, angle)) Atan2At<kMaxWords>(y, x, angle);
+    if (!Atan2Pass(2, y, x, angle) && !Atan2Pass(4, y, x, angle)) Atan2Pass(kMaxWords, y, x, angle);
     return angle;
   }
   return std::signbit(y) ? -angle : angle;

@@ -76,4 +76,10 @@ void SinCos(double x, Ext& sine, Ext& cosine);
 // zeros included), correctly rounded to 64 bits for every pair, subnormal and huge ones included.
 Ext Atan2(double y, double x);
 
+// One pass of either at a width of 2, 4 or 8 words (finite, non-zero arguments), and whether its
+// error bound decided the rounding; the two functions above take the passes in turn until one
+// does. Apart for the tests, which hold every pass to the reference.
+bool SinCosPass(int words, double x, Ext& sine, Ext& cosine);
+bool Atan2Pass(int words, double y, double x, Ext& angle);
+
 }  // namespace MyFunc::detail

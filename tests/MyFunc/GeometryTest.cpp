@@ -324,6 +324,38 @@ TEST(ExtendedFormat, ArcTangentEqualsTheReferenceTable) {
         << "atan2(" << std::hexfloat << r.y << ", " << r.x << ")";
 }
 
+// The wider passes run only when the first cannot decide, which no table row makes happen; here
+// each pass on its own. A pass may leave the rounding undecided (the first, rarely), but what it
+// decides must be right, and the wider ones decide every row.
+TEST(ExtendedFormat, EveryPassEqualsTheReferenceWhereItDecides) {
+  for (const int words : {2, 4, 8}) {
+    SCOPED_TRACE(std::to_string(words) + " words");
+    int undecided = 0;
+    for (const auto& r : geometry_reference::kSinCos) {
+      if (r.x == 0) continue;
+      Ext s, c;
+      if (!detail::SinCosPass(words, r.x, s, c)) {
+        ++undecided;
+        continue;
+      }
+      EXPECT_EQ(s, Reference(r.sine)) << "sin " << std::hexfloat << r.x;
+      EXPECT_EQ(c, Reference(r.cosine)) << "cos " << std::hexfloat << r.x;
+    }
+    for (const auto& r : geometry_reference::kAtan2) {
+      if (r.x == 0 || r.y == 0 || std::isinf(r.x) || std::isinf(r.y)) continue;
+      Ext a;
+      if (!detail::Atan2Pass(words, r.y, r.x, a)) {
+        ++undecided;
+        continue;
+      }
+      EXPECT_EQ(a, Reference(r.angle)) << "atan2(" << std::hexfloat << r.y << ", " << r.x << ")";
+    }
+    if (words > 2) {
+      EXPECT_EQ(undecided, 0);
+    }
+  }
+}
+
 // The division goes by digits that a guess from doubles starts and exact steps settle: quotients
 // next to a power of two, of the largest and smallest mantissas, and exact ones.
 TEST(ExtendedFormat, DivisionAtTheEndsOfTheMantissa) {

@@ -32,11 +32,13 @@ double TimesTenToMinusTen(U128 k, bool negative) {
   char text[48];
   char* const digitsEnd = text + 41;  // k < 2^128 has at most 39 digits, and a sign goes first
   char* p = digitsEnd;
-  while (!IsZero(k)) {
+  // The digits while k needs more than 64 bits (lengths above some 1.8e9), then in one word.
+  while (k.hi != 0) {
     uint32_t digit = 0;
-    k = DivSmall(k, 10, digit);
+    k = MyFunc::detail::DivSmall<10>(k, digit);
     *--p = static_cast<char>('0' + digit);
   }
+  for (uint64_t rest = k.lo; rest != 0; rest /= 10) *--p = static_cast<char>('0' + rest % 10);
   if (negative) *--p = '-';
   const std::string_view exponent = "e-10";
   char* const end = std::copy(exponent.begin(), exponent.end(), digitsEnd);

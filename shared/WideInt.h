@@ -117,17 +117,17 @@ constexpr U128 Mul(U128 a, uint64_t b) {
 }
 
 // a / d, truncated, and the remainder in `rest`; d not 0 and below 2^32, so that every step is a
-// division of 64-bit numbers.
-constexpr U128 DivSmall(U128 a, uint32_t d, uint32_t& rest) {
-  assert(d != 0);
+// division of 64-bit numbers, which the compiler turns into a product for a constant d.
+template <uint32_t d>
+constexpr U128 DivSmall(U128 a, uint32_t& rest) {
+  static_assert(d != 0);
   U128 q;
   uint64_t r = 0;
   for (int shift = 96; shift >= 0; shift -= 32) {
     const uint64_t digit = (shift >= 64 ? a.hi >> (shift - 64) : a.lo >> shift) & 0xFFFFFFFFu;
     const uint64_t v = (r << 32) | digit;
-    const uint64_t qd = v / d;
     r = v % d;
-    q = Add(ShiftLeft(q, 32), U128{0, qd});
+    q = Add(ShiftLeft(q, 32), U128{0, v / d});
   }
   rest = static_cast<uint32_t>(r);
   return q;

@@ -232,13 +232,16 @@ bool operator<(const Ext& a, const Ext& b) {
 
 // ---- Sine, cosine and arc tangent ---------------------------------------------------------------
 //
-// Each is computed in fixed-point integer arithmetic to some 60 bits beyond the 64 that are kept,
-// with a bound on its error. When the value and its bound lie on one side of a halfway point of
-// the 64-bit format, that rounding is the rounding of the exact value; otherwise (about once in
-// 2^50 arguments) the same steps are taken again with 256 and then 512 bits. None of these values
-// is ever exactly halfway (the sine, cosine and arc tangent of a non-zero rational number are
-// irrational), so a wider pass always decides. Only integers are involved: no compiler option
-// that fuses or widens floating-point operations can change a bit.
+// Each is computed in fixed-point integer arithmetic, first with 128 bits, with a bound on its
+// error. When the value and its bound lie on one side of a halfway point of the 64-bit format,
+// that rounding is the rounding of the exact value; otherwise (for the sine and cosine about once
+// in 2^55 arguments, for the arc tangent, whose first pass is shorter, once in 2^33) the same steps
+// are taken again with 256 and then 512 bits. None of these values is ever exactly halfway (the
+// sine, cosine and arc tangent of a non-zero rational number are irrational), so some width always
+// decides; the last pass, whose bound is some 2^-500 of the value, is rounded as it comes if even
+// it cannot. No double is expected to need that: with 2^64 of them, the one whose value lies
+// nearest to a halfway point should still lie some 2^-128 of it away. Only integers are involved:
+// no compiler option that fuses or widens floating-point operations can change a bit.
 
 namespace {
 
@@ -485,10 +488,10 @@ constexpr int AtanTerms() {
 // The first pass of the arc tangent (two words) asks for less than the others, which is where its
 // time goes: the division to 104 bits instead of 128 (two digits instead of three), the tail's
 // steps from the third on in one word (their error, some 2^-62, times u^3 <= 2^-42, stays below
-// 2^-104). Its bound is then 2^26 units of 2^-128, which still leaves the rounding decided for all
-// but about one argument in 2^33. The wider passes work to their last unit: the division to every
-// bit, the tail in one word only from where u^(j + 1) 2^-62 falls below 2^-64N (14 (j + 1) >=
-// 64N - 62, with a step to spare).
+// 2^-104). Its bound is then 2^26 units of 2^-128, which still leaves the rounding decided for
+// all but about one argument in 2^33. The wider passes work to their last unit: the division to
+// every bit, the tail in one word only from where u^(j + 1) 2^-62 falls below 2^-64N (14 (j + 1)
+// >= 64N - 62, with a step to spare).
 template <int N>
 constexpr int AtanDivisionBits() {
   return N == 2 ? 104 : 64 * N;
@@ -564,8 +567,9 @@ bool RoundChecked(const Frac<N>& w, int64_t lsb, bool negative, int errorBits, E
   return decided;
 }
 
-// The error bound of the sine and cosine (and of the wider passes of the arc tangent), in units of
-// the last word: the sums of the truncations, which the comments of each step count, stay below 32.
+// The error bound of the sine and cosine (and of the wider passes of the arc tangent), in units
+// of the last word: the sums of the truncations, which the comments of each step count, stay
+// below 32.
 constexpr int kErrorBits = 6;
 
 // The double's value as m * 2^e, m an integer in [2^52, 2^53) (subnormals normalised too); d

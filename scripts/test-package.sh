@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+scripts/setup.sh build package
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovrin-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -73,7 +74,7 @@ done
 # The geometry's bits must not depend on the including build's options: fused multiply-adds
 # (-ffp-contract=fast with an FMA-capable -march), GNU mode, -O3. tests/flags takes Tovrin in as a
 # subproject and also compiles the geometry's sources straight into a program of its own, where
-# none of Tovrin's CMake options reach them; with GCC and, where installed, Clang. Each program
+# none of Tovrin's CMake options reach them; with GCC and with Clang. Each program
 # first shows that the compiler fused a product and a sum in its own file, and the object file of
 # the bare build is searched for fused multiply-add instructions, so that the options are seen to
 # have taken effect. The programs need a processor with AVX2 and FMA (x86-64-v3).
@@ -86,7 +87,7 @@ if [ "$(uname -m)" = x86_64 ]; then
     run=(qemu-x86_64 -cpu max)
   fi
   for cxx in g++ clang++; do
-    command -v "$cxx" >/dev/null || { echo "== the geometry under hostile options: $cxx not installed, left out"; continue; }
+    command -v "$cxx" >/dev/null || { echo "test-package: $cxx is not installed (scripts/setup.sh package)" >&2; exit 1; }
     echo "== the geometry under hostile options ($cxx $hostile)"
     cmake -S "$root/tests/flags" -B "$work/flags-$cxx" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$hostile" -DTOVRIN_SOURCE_DIR="$root" >/dev/null

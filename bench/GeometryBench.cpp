@@ -56,14 +56,14 @@ struct Inputs {
   static constexpr std::size_t kCount = 256;
   std::array<double, kCount> x{}, y{}, ang{};
   Inputs() {
-    double seed = 0.1234567;
+    double walk = 0.1234567;
     for (std::size_t i = 0; i < kCount; ++i) {
-      seed = std::fmod(seed * 9301.0 + 0.49297, 1.0);
-      x[i] = (seed - 0.5) * 2000.0;
-      seed = std::fmod(seed * 9301.0 + 0.49297, 1.0);
-      y[i] = i % 3 == 0 ? std::round(seed * 1000.0) / 8.0 : (seed - 0.5) * 3000.0;
-      seed = std::fmod(seed * 9301.0 + 0.49297, 1.0);
-      ang[i] = i % 4 == 0 ? std::round(seed * 72.0) * 5.0 : seed * 360.0;
+      walk = std::fmod(walk * 9301.0 + 0.49297, 1.0);
+      x[i] = (walk - 0.5) * 2000.0;
+      walk = std::fmod(walk * 9301.0 + 0.49297, 1.0);
+      y[i] = i % 3 == 0 ? std::round(walk * 1000.0) / 8.0 : (walk - 0.5) * 3000.0;
+      walk = std::fmod(walk * 9301.0 + 0.49297, 1.0);
+      ang[i] = i % 4 == 0 ? std::round(walk * 72.0) * 5.0 : walk * 360.0;
     }
   }
 };

@@ -3,7 +3,8 @@
 # scripts/qemu-run.sh, so that ctest works as in a native build.
 #
 # These builds exist to run the tests on machines unlike the one we develop on: 32-bit ARM
-# (char unsigned, long double as wide as double), 32-bit x86 (x87 arithmetic) and big-endian s390x.
+# (char unsigned, long double as wide as double), 32-bit x86 (a C library on the x87, our code on
+# SSE2) and big-endian s390x.
 # What they need besides the compilers (the target's C library with its iconv code pages) is
 # installed by scripts/setup.sh cross.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -10,76 +10,35 @@
 #include "DimensionLength.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
 
 #include "DoubleRounding.h"
+#include "WideInt.h"
 
 namespace JwwGaibu {
 
 namespace {
 
+using MyFunc::detail::U128;
+
 constexpr uint32_t kFivePow10 = 9765625;  // 5^10; 10^10 = 5^10 * 2^10
 
-// A non-negative integer below 2^96 in three 32-bit limbs, lowest first: room for m * 5^10 plus
-// a half, with nothing wider than 64 bits in any step.
-struct U96 {
-  std::array<uint64_t, 3> w{};  // each limb below 2^32
-
-  bool IsZero() const { return (w[0] | w[1] | w[2]) == 0; }
-
-  // True when the value is at least 2^bit.
-  bool AtLeastPowerOfTwo(int bit) const {
-    U96 t = *this;
-    t.ShiftRight(bit);
-    return !t.IsZero();
-  }
-
-  // Adds (sign +1) or subtracts (sign -1) 2^bit; subtracting needs a value of at least 2^bit.
-  void AddPowerOfTwo(int bit, int sign) {
-    std::size_t i = static_cast<std::size_t>(bit / 32);
-    int64_t carry = sign * (int64_t{1} << (bit % 32));
-    for (; i < 3 && carry != 0; ++i) {
-      const int64_t v = static_cast<int64_t>(w[i]) + carry;
-      w[i] = static_cast<uint64_t>(v) & 0xFFFFFFFFu;
-      carry = v >> 32;  // arithmetic shift: -1 borrows from the next limb
-    }
-  }
-
-  void ShiftRight(int n) {
-    while (n >= 32) {
-      w = {w[1], w[2], 0};
-      n -= 32;
-    }
-    if (n == 0) return;
-    for (std::size_t i = 0; i < 3; ++i) {
-      const uint64_t next = i + 1 < 3 ? w[i + 1] : 0;
-      w[i] = ((w[i] >> n) | (next << (32 - n))) & 0xFFFFFFFFu;
-    }
-  }
-
-  // Divides by 10 and returns the remainder.
-  unsigned DivideBy10() {
-    uint64_t rest = 0;
-    for (std::size_t i = 3; i-- > 0;) {
-      const uint64_t v = (rest << 32) | w[i];
-      w[i] = v / 10;
-      rest = v % 10;
-    }
-    return static_cast<unsigned>(rest);
-  }
-};
-
 // k * 1e-10 as the double nearest to it.
-double TimesTenToMinusTen(U96 k, bool negative) {
-  if (k.IsZero()) return 0.0;
-  char text[40];
-  char* const digitsEnd = text + 30;  // k < 2^96 has at most 29 digits, and a sign goes first
+double TimesTenToMinusTen(U128 k, bool negative) {
+  if (IsZero(k)) return 0.0;
+  char text[48];
+  char* const digitsEnd = text + 41;  // k < 2^128 has at most 39 digits, and a sign goes first
   char* p = digitsEnd;
-  while (!k.IsZero()) *--p = static_cast<char>('0' + k.DivideBy10());
+  // The digits while k needs more than 64 bits (lengths above some 1.8e9), then in one word.
+  while (k.hi != 0) {
+    uint32_t digit = 0;
+    k = MyFunc::detail::DivSmall<10>(k, digit);
+    *--p = static_cast<char>('0' + digit);
+  }
+  for (uint64_t rest = k.lo; rest != 0; rest /= 10) *--p = static_cast<char>('0' + rest % 10);
   if (negative) *--p = '-';
   const std::string_view exponent = "e-10";
   char* const end = std::copy(exponent.begin(), exponent.end(), digitsEnd);
@@ -107,21 +66,18 @@ double RoundedDimensionLength(double length) {
   // quotient lies below one half and the integral part is 0.
   if (shift > 77) return 0.0;
 
-  U96 p;
-  const uint64_t lo = (m & 0xFFFFFFFFu) * kFivePow10;
-  const uint64_t hi = (m >> 32) * kFivePow10 + (lo >> 32);
-  p.w = {lo & 0xFFFFFFFFu, hi & 0xFFFFFFFFu, hi >> 32};
+  U128 p = MyFunc::detail::Mul64(m, kFivePow10);  // below 2^77
 
   // Trunc(q + 1/2): for q >= 0 the floor of P / 2^shift + 1/2; for q < 0, q + 1/2 is -(|q| - 1/2)
   // and truncation takes the floor of |q| - 1/2 (0 when |q| is at most one half).
+  const U128 half = ShiftLeft(U128{0, 1}, shift - 1);
   if (!negative) {
-    p.AddPowerOfTwo(shift - 1, +1);
+    p = Add(p, half);
   } else {
-    if (!p.AtLeastPowerOfTwo(shift - 1)) return 0.0;
-    p.AddPowerOfTwo(shift - 1, -1);
+    if (Less(p, half)) return 0.0;
+    p = Sub(p, half);
   }
-  p.ShiftRight(shift);
-  return TimesTenToMinusTen(p, negative);
+  return TimesTenToMinusTen(ShiftRight(p, shift), negative);
 }
 
 }  // namespace JwwGaibu

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a fresh Debian machine, skipping what is there.
 # Usage: scripts/setup.sh [group...]   groups: build (default), format, windows, release, fuzz, bench,
-#                                       cross
+#                                       cross, package
 set -euo pipefail
 
 groups=("$@")
@@ -18,6 +18,8 @@ for g in "${groups[@]}"; do
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev mawk gawk hyperfine time) ;;
     cross) packages+=(g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user) ;;
+    # The second compiler of the hostile-options check, and objdump to look into its objects.
+    package) packages+=(clang binutils) ;;
     *) echo "setup.sh: unknown group $g" >&2; exit 2 ;;
   esac
 done

@@ -3,11 +3,13 @@
 # and builds the example against it with find_package(Tovrin), then builds the example again with
 # Tovrin's sources as a subproject (add_subdirectory), as any other project would; each example
 # runs on a sample exchange file, and the file it writes must be the one expected. Then the
-# installed picture command draws that run.
+# installed picture command draws that run. Last, the geometry built with a consumer's hostile
+# options (tests/flags) must still give the bits of the reference tables.
 # Usage: scripts/test-package.sh   (extra arguments go to the configure step of the library)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+scripts/setup.sh build package
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovrin-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -69,4 +71,34 @@ for want in "sent|line 4 circle 2 text 2 path 1" "written|line 4 circle 2 text 1
     exit 1
   fi
 done
+# The geometry's bits must not depend on the including build's options: fused multiply-adds
+# (-ffp-contract=fast with an FMA-capable -march), GNU mode, -O3. tests/flags takes Tovrin in as a
+# subproject and also compiles the geometry's sources straight into a program of its own, where
+# none of Tovrin's CMake options reach them; with GCC and with Clang. Each program
+# first shows that the compiler fused a product and a sum in its own file, and the object file of
+# the bare build is searched for fused multiply-add instructions, so that the options are seen to
+# have taken effect. The programs need a processor with AVX2 and FMA (x86-64-v3).
+if [ "$(uname -m)" = x86_64 ]; then
+  hostile="-O3 -march=x86-64-v3 -ffp-contract=fast -std=gnu++20"
+  run=()
+  if ! grep -qw avx2 /proc/cpuinfo || ! grep -qw fma /proc/cpuinfo; then
+    # QEMU's x86-64 emulator runs AVX2 and FMA code on any x86-64 machine.
+    command -v qemu-x86_64 >/dev/null || { echo "test-package: this processor lacks AVX2 or FMA, and qemu-x86_64 is not installed" >&2; exit 1; }
+    run=(qemu-x86_64 -cpu max)
+  fi
+  for cxx in g++ clang++; do
+    command -v "$cxx" >/dev/null || { echo "test-package: $cxx is not installed (scripts/setup.sh package)" >&2; exit 1; }
+    echo "== the geometry under hostile options ($cxx $hostile)"
+    cmake -S "$root/tests/flags" -B "$work/flags-$cxx" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$hostile" -DTOVRIN_SOURCE_DIR="$root" >/dev/null
+    cmake --build "$work/flags-$cxx" -j2 --target check_geometry check_geometry_bare >/dev/null
+    fused=$(find "$work/flags-$cxx/CMakeFiles/check_geometry_bare.dir" -name Extended.cpp.o \
+      -exec objdump -d {} + | grep -c vfmadd || true)
+    echo "fused multiply-adds in the bare build's Extended.cpp.o: $fused"
+    for program in check_geometry check_geometry_bare; do
+      echo "-- $program"
+      "${run[@]}" "$work/flags-$cxx/$program"
+    done
+  done
+fi
 echo "== package test passed"

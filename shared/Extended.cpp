@@ -1,88 +1,21 @@
-// The extended format of the plane geometry (Extended.h): integer arithmetic for the operations
-// that must round exactly as the x87 does, double-double arithmetic for the sine, cosine and arc
-// tangent.
+// The extended format of the plane geometry (Extended.h), in integer arithmetic: the operations
+// that round exactly as the x87 does, and the sine, cosine and arc tangent, correctly rounded.
 #include "Extended.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "ExtendedTables.h"
+#include "WideInt.h"
+
 namespace MyFunc::detail {
 
 namespace {
-
-// ---- 128-bit integers ---------------------------------------------------------------------------
-
-struct U128 {
-  uint64_t hi = 0;
-  uint64_t lo = 0;
-};
-
-bool Less(U128 a, U128 b) {
-  return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
-}
-
-bool Equal(U128 a, U128 b) {
-  return a.hi == b.hi && a.lo == b.lo;
-}
-
-// a + b, and whether it carried out of 128 bits.
-U128 Add(U128 a, U128 b, bool& carry) {
-  U128 r;
-  r.lo = a.lo + b.lo;
-  const uint64_t c = r.lo < a.lo ? 1 : 0;
-  const uint64_t h = a.hi + b.hi;
-  r.hi = h + c;
-  carry = h < a.hi || r.hi < h;
-  return r;
-}
-
-// a - b for a >= b.
-U128 Sub(U128 a, U128 b) {
-  return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo};
-}
-
-U128 ShiftLeft(U128 v, int n) {
-  if (n == 0) return v;
-  if (n >= 64) return {v.lo << (n - 64), 0};
-  return {(v.hi << n) | (v.lo >> (64 - n)), v.lo << n};
-}
-
-U128 ShiftRight(U128 v, int n) {
-  if (n == 0) return v;
-  if (n >= 64) return {0, v.hi >> (n - 64)};
-  return {v.hi >> n, (v.lo >> n) | (v.hi << (64 - n))};
-}
-
-// v >> n, with every bit shifted out ORed into the lowest bit (a "sticky" bit), so that rounding
-// later still sees that something was there.
-U128 ShiftRightJam(U128 v, int n) {
-  if (n == 0) return v;
-  if (n >= 128) return {0, (v.hi | v.lo) != 0 ? 1u : 0u};
-  bool lost;
-  if (n >= 64) {
-    lost = v.lo != 0 || (n > 64 && (v.hi << (128 - n)) != 0);
-  } else {
-    lost = (v.lo << (64 - n)) != 0;
-  }
-  U128 r = ShiftRight(v, n);
-  r.lo |= lost ? 1u : 0u;
-  return r;
-}
-
-int LeadingZeros(U128 v) {
-  return v.hi != 0 ? std::countl_zero(v.hi) : 64 + std::countl_zero(v.lo);
-}
-
-// a * b in full.
-U128 Mul64(uint64_t a, uint64_t b) {
-  const uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
-  const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-  return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (p00 & 0xFFFFFFFFu) | (mid << 32)};
-}
 
 // floor(sqrt(n)) for n in [2^126, 2^128), which has exactly 64 bits. A guess from the square root
 // of a double lies within 2^12 of it; one step of Newton's method, with guess^2 - n formed exactly,
@@ -94,9 +27,7 @@ uint64_t IntegerSqrt(U128 n) {
   const U128 square = Mul64(r, r);
   const bool above = Less(n, square);
   const U128 apart = above ? Sub(square, n) : Sub(n, square);
-  const auto step = static_cast<uint64_t>(
-      (static_cast<double>(apart.hi) * 0x1p64 + static_cast<double>(apart.lo)) /
-      (2.0 * static_cast<double>(r)));
+  const auto step = static_cast<uint64_t>(Approximately(apart) / (2.0 * static_cast<double>(r)));
   r = above ? r - step : (r > kMax - step ? kMax : r + step);
   while (Less(n, Mul64(r, r))) --r;
   while (r != kMax && !Less(n, Mul64(r + 1, r + 1))) ++r;
@@ -183,8 +114,14 @@ double Ext::ToDouble() const {
   }
   if (half && (beyond || (kept & 1) != 0)) ++kept;
   // kept is at most 2^53, so it converts exactly; scaling by a power of two is exact, or gives
-  // the infinity that the rounding calls for.
-  const double v = std::ldexp(static_cast<double>(kept), exp_ + shift);
+  // the infinity that the rounding calls for. A normal result is put together from its bits.
+  const int32_t scale = exp_ + shift;
+  if (shift == 11 && kept < (uint64_t{1} << 53) && top <= 1023) {
+    const auto biased = static_cast<uint64_t>(top + 1023);
+    const uint64_t bits = (biased << 52) | (kept & ((uint64_t{1} << 52) - 1));
+    return std::bit_cast<double>(bits | (neg_ ? uint64_t{1} << 63 : 0));
+  }
+  const double v = std::ldexp(static_cast<double>(kept), scale);
   return neg_ ? -v : v;
 }
 
@@ -214,7 +151,7 @@ Ext operator+(const Ext& a, const Ext& b) {
     }
     return Round(big.neg_, exp, sum);
   }
-  if (Equal(x, y)) return Ext();  // an exact difference of zero is +0
+  if (x == y) return Ext();  // an exact difference of zero is +0
   return Round(big.neg_, exp, Sub(x, y));
 }
 
@@ -245,25 +182,17 @@ Ext operator/(const Ext& a, const Ext& b) {
     return Ext::FromDouble(a.ToDouble() / b.ToDouble());
   const bool negative = a.neg_ != b.neg_;
   if (a.mant_ == 0) return Ext::FromParts(negative, 0, 0);
-  // 67 bits of the quotient of the mantissas, the first worth 2^0 (it lies in (1/2, 2)), by long
-  // division; what remains is a sticky bit.
-  const uint64_t divisor = b.mant_;
-  uint64_t rest = a.mant_;
-  U128 q;
-  for (int i = 0; i < 67; ++i) {
-    bool bit;
-    if (i == 0) {
-      bit = rest >= divisor;
-    } else {
-      const bool carry = (rest >> 63) != 0;
-      rest <<= 1;
-      bit = carry || rest >= divisor;
-    }
-    if (bit) rest -= divisor;  // modulo 2^64, which holds the true difference
-    q = ShiftLeft(q, 1);
-    q.lo |= bit ? 1u : 0u;
-  }
-  q.lo |= rest != 0 ? 1u : 0u;
+  // 67 bits of the quotient of the mantissas, the first worth 2^0 (it lies in (1/2, 2)): that bit,
+  // then two digits of 33 bits of the long division; what remains is a sticky bit.
+  const U128 divisor{0, b.mant_};
+  const double inverse = 1.0 / static_cast<double>(b.mant_);
+  const bool one = a.mant_ >= b.mant_;
+  U128 rest{0, one ? a.mant_ - b.mant_ : a.mant_};
+  const uint64_t high = DivideDigit(rest, divisor, 33, inverse);
+  const uint64_t low = DivideDigit(rest, divisor, 33, inverse);
+  U128 q =
+      Add(ShiftLeft(U128{0, one ? 1u : 0u}, 66), Add(ShiftLeft(U128{0, high}, 33), U128{0, low}));
+  q.lo |= IsZero(rest) ? 0u : 1u;
   return Round(negative, a.exp_ - b.exp_ - 66, q);
 }
 
@@ -301,166 +230,585 @@ bool operator<(const Ext& a, const Ext& b) {
   return Compare(a.neg_, a.mant_, a.exp_, b.neg_, b.mant_, b.exp_) < 0;
 }
 
-// ---- Double-double arithmetic -------------------------------------------------------------------
+// ---- Sine, cosine and arc tangent ---------------------------------------------------------------
 //
-// A value is hi + lo, two doubles that do not overlap: about 106 bits. Every step is an ordinary
-// double operation, each rounded once to nearest, so that the same steps give the same bits on
-// every machine.
+// Each is computed in fixed-point integer arithmetic, first with 128 bits, with a bound on its
+// error. When the value and its bound lie on one side of a halfway point of the 64-bit format,
+// that rounding is the rounding of the exact value; otherwise (for the sine and cosine about once
+// in 2^55 arguments, for the arc tangent, whose first pass is shorter, once in 2^33) the same steps
+// are taken again with 256 and then 512 bits. None of these values is ever exactly halfway (the
+// sine, cosine and arc tangent of a non-zero rational number are irrational), so some width always
+// decides; the last pass, whose bound is some 2^-500 of the value, is rounded as it comes if even
+// it cannot. No double is expected to need that: with 2^64 of them, the one whose value lies
+// nearest to a halfway point should still lie some 2^-128 of it away. Only integers are involved:
+// no compiler option that fuses or widens floating-point operations can change a bit.
 
 namespace {
 
-struct DD {
-  double hi = 0.0;
-  double lo = 0.0;
+// A fraction of N words, the most significant first: the value w[0] * 2^-64 + w[1] * 2^-128 ...
+template <int N>
+struct Frac {
+  std::array<uint64_t, N> w{};
+  constexpr uint64_t& operator[](int i) { return w[static_cast<std::size_t>(i)]; }
+  constexpr uint64_t operator[](int i) const { return w[static_cast<std::size_t>(i)]; }
 };
 
-DD TwoSum(double a, double b) {
-  const double s = a + b;
-  const double bb = s - a;
-  return {s, (a - (s - bb)) + (b - bb)};
+constexpr int kMaxWords = 8;  // the widest pass; the tables hold as many words
+
+template <int N>
+bool IsZero(const Frac<N>& a) {
+  for (uint64_t w : a.w)
+    if (w != 0) return false;
+  return true;
 }
 
-// For |a| >= |b|.
-DD QuickTwoSum(double a, double b) {
-  const double s = a + b;
-  return {s, b - (s - a)};
+template <int N>
+bool Less(const Frac<N>& a, const Frac<N>& b) {
+  for (int i = 0; i < N; ++i)
+    if (a[i] != b[i]) return a[i] < b[i];
+  return false;
 }
 
-// a * b exactly as hi + lo (Dekker's product, which needs no fused multiply-add).
-DD TwoProduct(double a, double b) {
-  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-  const double ca = kSplitter * a, cb = kSplitter * b;
-  const double aHi = ca - (ca - a), aLo = a - aHi;
-  const double bHi = cb - (cb - b), bLo = b - bHi;
-  const double p = a * b;
-  return {p, ((aHi * bHi - p) + aHi * bLo + aLo * bHi) + aLo * bLo};
+// a + b for a sum below 1.
+template <int N>
+Frac<N> Add(const Frac<N>& a, const Frac<N>& b) {
+  Frac<N> r{};
+  uint64_t carry = 0;
+  for (int i = N - 1; i >= 0; --i) {
+    const uint64_t s = a[i] + carry;
+    const uint64_t t = s + b[i];
+    r[i] = t;
+    carry = (s < carry ? 1u : 0u) + (t < s ? 1u : 0u);
+  }
+  assert(carry == 0);
+  return r;
 }
 
-DD operator+(DD a, DD b) {
-  DD s = TwoSum(a.hi, b.hi);
-  const DD t = TwoSum(a.lo, b.lo);
-  s.lo += t.hi;
-  s = QuickTwoSum(s.hi, s.lo);
-  s.lo += t.lo;
-  return QuickTwoSum(s.hi, s.lo);
+// a - b for a >= b.
+template <int N>
+Frac<N> Sub(const Frac<N>& a, const Frac<N>& b) {
+  assert(!Less(a, b));
+  Frac<N> r{};
+  uint64_t borrow = 0;
+  for (int i = N - 1; i >= 0; --i) {
+    const uint64_t t = a[i] - b[i];
+    r[i] = t - borrow;
+    borrow = (a[i] < b[i] ? 1u : 0u) + (t < borrow ? 1u : 0u);
+  }
+  return r;
 }
 
-DD operator-(DD a) {
-  return {-a.hi, -a.lo};
+// 1 - a for a > 0, and a itself for 0 (whose 1 - a would need a whole word).
+template <int N>
+Frac<N> Negate(const Frac<N>& a) {
+  Frac<N> r{};
+  uint64_t borrow = 0;
+  for (int i = N - 1; i >= 0; --i) {
+    r[i] = 0 - a[i] - borrow;
+    borrow = (a[i] != 0 || borrow != 0) ? 1u : 0u;
+  }
+  return r;
 }
 
-DD operator-(DD a, DD b) {
-  return a + (-b);
+// a * b, truncated: less than one unit of the last word below the exact product.
+template <int N>
+Frac<N> Mul(const Frac<N>& a, const Frac<N>& b) {
+  Frac<2 * N> p{};
+  for (int i = N - 1; i >= 0; --i) {
+    uint64_t carry = 0;
+    for (int j = N - 1; j >= 0; --j) {
+      const U128 t = Mul64(a[i], b[j]);
+      const uint64_t lo = t.lo + carry;
+      const uint64_t sum = p[i + j + 1] + lo;
+      p[i + j + 1] = sum;
+      carry = t.hi + (lo < carry ? 1u : 0u) + (sum < lo ? 1u : 0u);
+    }
+    p[i] = carry;
+  }
+  Frac<N> r{};
+  for (int i = 0; i < N; ++i) r[i] = p[i];
+  return r;
 }
 
-DD operator*(DD a, DD b) {
-  DD p = TwoProduct(a.hi, b.hi);
-  p.lo += a.hi * b.lo + a.lo * b.hi;
-  return QuickTwoSum(p.hi, p.lo);
+// The same for two words, the case of every first pass, with its carries written out.
+template <>
+Frac<2> Mul(const Frac<2>& a, const Frac<2>& b) {
+  const U128 high = Mul64(a[0], b[0]), cross1 = Mul64(a[0], b[1]), cross2 = Mul64(a[1], b[0]);
+  const uint64_t low = Mul64(a[1], b[1]).hi;
+  const U128 third = Add(Add(U128{0, low}, U128{0, cross1.lo}), U128{0, cross2.lo});
+  const U128 second =
+      Add(Add(Add(U128{0, high.lo}, U128{0, cross1.hi}), U128{0, cross2.hi}), U128{0, third.hi});
+  Frac<2> r{};
+  r[0] = high.hi + second.hi;
+  r[1] = second.lo;
+  return r;
 }
 
-DD operator*(DD a, double b) {
-  DD p = TwoProduct(a.hi, b);
-  p.lo += a.lo * b;
-  return QuickTwoSum(p.hi, p.lo);
+template <int N>
+Frac<N> ShiftRight(const Frac<N>& a, int64_t n) {
+  assert(n >= 0);
+  Frac<N> r{};
+  if (n >= 64 * N) return r;
+  const int words = static_cast<int>(n / 64), bits = static_cast<int>(n % 64);
+  for (int i = N - 1; i >= words; --i) {
+    const uint64_t w = a[i - words];
+    const uint64_t above = i - words - 1 >= 0 ? a[i - words - 1] : 0;
+    r[i] = bits == 0 ? w : (w >> bits) | (above << (64 - bits));
+  }
+  return r;
 }
 
-DD operator/(DD a, DD b) {
-  const double q1 = a.hi / b.hi;
-  DD r = a - b * q1;
-  const double q2 = r.hi / b.hi;
-  r = r - b * q2;
-  const double q3 = r.hi / b.hi;
-  return QuickTwoSum(q1, q2) + DD{q3, 0.0};
+template <int N>
+Frac<N> ShiftLeft(const Frac<N>& a, int n) {
+  assert(n >= 0 && n < 64 * N);
+  Frac<N> r{};
+  const int words = n / 64, bits = n % 64;
+  for (int i = 0; i + words < N; ++i) {
+    const uint64_t w = a[i + words];
+    const uint64_t below = i + words + 1 < N ? a[i + words + 1] : 0;
+    r[i] = bits == 0 ? w : (w << bits) | (below >> (64 - bits));
+  }
+  return r;
 }
 
-DD Sqrt(DD a) {
-  if (a.hi <= 0.0) return {};
-  const double s = std::sqrt(a.hi);
-  const DD r = a - TwoProduct(s, s);
-  return QuickTwoSum(s, r.hi / (2.0 * s));
+// 64 * N for 0.
+template <int N>
+int LeadingZeros(const Frac<N>& a) {
+  for (int i = 0; i < N; ++i)
+    if (a[i] != 0) return 64 * i + std::countl_zero(a[i]);
+  return 64 * N;
 }
 
-// hi + lo rounded once to the extended format.
-Ext ToExt(DD a) {
-  return Ext::FromDouble(a.hi) + Ext::FromDouble(a.lo);
+// The first N words of a longer fraction: less than one unit of the last word below it.
+template <int N, std::size_t M>
+Frac<N> Top(const uint64_t (&words)[M]) {
+  static_assert(N <= static_cast<int>(M));
+  Frac<N> r{};
+  for (int i = 0; i < N; ++i) r[i] = words[i];
+  return r;
 }
 
-constexpr DD kPi = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
-constexpr DD kHalfPi = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
-constexpr DD kQuarterPi = {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55};
-constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-// pi/2 in pieces of 32 bits, so that k times each is exact for |k| < 2^21: x - k pi/2 is formed
-// to about 128 bits for |x| up to some 3 million (further out, less exactly, but still the same on
-// every machine).
-constexpr double kHalfPiPieces[] = {0x1.921fb544p+0, 0x1.0b4611a6p-34, 0x1.3198a2ep-69,
-                                    0x1.b839a252p-104};
+template <int N, int M>
+Frac<N> Top(const Frac<M>& a) {
+  static_assert(N <= M);
+  Frac<N> r{};
+  for (int i = 0; i < N; ++i) r[i] = a[i];
+  return r;
+}
 
-// 1/n! for n = 0 ... 31.
-constexpr DD kInverseFactorial[] = {
-    {0x1.0000000000000p+0, 0.0},
-    {0x1.0000000000000p+0, 0.0},
-    {0x1.0000000000000p-1, 0.0},
-    {0x1.5555555555555p-3, 0x1.5555555555555p-57},
-    {0x1.5555555555555p-5, 0x1.5555555555555p-59},
-    {0x1.1111111111111p-7, 0x1.1111111111111p-63},
-    {0x1.6c16c16c16c17p-10, -0x1.f49f49f49f49fp-65},
-    {0x1.a01a01a01a01ap-13, 0x1.a01a01a01a01ap-73},
-    {0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-76},
-    {0x1.71de3a556c734p-19, -0x1.c154f8ddc6c00p-73},
-    {0x1.27e4fb7789f5cp-22, 0x1.cbbc05b4fa99ap-76},
-    {0x1.ae64567f544e4p-26, -0x1.c062e06d1f209p-80},
-    {0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83},
-    {0x1.6124613a86d09p-33, 0x1.f28e0cc748ebep-87},
-    {0x1.93974a8c07c9dp-37, 0x1.05d6f8a2efd1fp-92},
-    {0x1.ae7f3e733b81fp-41, 0x1.1d8656b0ee8cbp-97},
-    {0x1.ae7f3e733b81fp-45, 0x1.1d8656b0ee8cbp-101},
-    {0x1.952c77030ad4ap-49, 0x1.ac981465ddc6cp-103},
-    {0x1.6827863b97d97p-53, 0x1.eec01221a8b0bp-107},
-    {0x1.2f49b46814157p-57, 0x1.2650f61dbdcb4p-112},
-    {0x1.e542ba4020225p-62, 0x1.ea72b4afe3c2fp-120},
-    {0x1.71b8ef6dcf572p-66, -0x1.d043ae40c4647p-120},
-    {0x1.0ce396db7f853p-70, -0x1.aebcdbd20331cp-124},
-    {0x1.761b41316381ap-75, -0x1.3423c7d91404fp-130},
-    {0x1.f2cf01972f578p-80, -0x1.9ada5fcc1ab14p-135},
-    {0x1.3f3ccdd165fa9p-84, -0x1.58ddadf344487p-139},
-    {0x1.88e85fc6a4e5ap-89, -0x1.71c37ebd16540p-143},
-    {0x1.d1ab1c2dccea3p-94, 0x1.054d0c78aea14p-149},
-    {0x1.0a18a2635085dp-98, 0x1.b9e2e28e1aa54p-153},
-    {0x1.259f98b4358adp-103, 0x1.eaf8c39dd9bc5p-157},
-    {0x1.3932c5047d60ep-108, 0x1.832b7b530a627p-162},
-    {0x1.434d2e783f5bcp-113, 0x1.0b87b91be9affp-167},
+// num / den for num < den, den below 2^76, to its first `precision` bits (at most 64N) and
+// truncated there, in digits of 52 bits.
+template <int N>
+Frac<N> Divide(U128 num, U128 den, int precision) {
+  assert(precision <= 64 * N);
+  const double inverse = 1.0 / Approximately(den);
+  Frac<N> r{};
+  for (int filled = 0; filled < precision;) {
+    const int bits = std::min(52, 64 * N - filled);
+    const uint64_t digit = DivideDigit(num, den, bits, inverse);
+    filled += bits;
+    // The digit's last bit lands `below` bits above the end of the fraction.
+    const int below = 64 * N - filled;
+    const int word = N - 1 - below / 64, shift = below % 64;
+    r[word] |= digit << shift;
+    if (shift != 0 && word > 0) r[word - 1] |= digit >> (64 - shift);
+  }
+  return r;
+}
+
+// ---- The coefficients of the series, made once by the compiler --------------------------------
+
+// a / d, truncated, on 32-bit halves of the words.
+template <int N>
+constexpr Frac<N> DivideSmall(Frac<N> a, uint32_t d) {
+  uint64_t rest = 0;
+  for (int i = 0; i < N; ++i) {
+    uint64_t q = 0;
+    for (int half = 1; half >= 0; --half) {
+      const uint64_t v = (rest << 32) | ((a[i] >> (32 * half)) & 0xFFFFFFFFu);
+      q |= (v / d) << (32 * half);
+      rest = v % d;
+    }
+    a[i] = q;
+  }
+  return a;
+}
+
+// The Taylor series of sin and cos go to the power 2K + 1 and 2K, K as below for each width:
+// beyond it, (pi/4)^(2K) / (2K)! is below 2^-(64N + 4).
+constexpr int kTrigTerms8 = 48;
+// The arc tangent's series of t - t^3/3 + ... for |t| <= 1/127 goes to the power 2K + 1: beyond
+// it, t^(2K+2) / (2K + 3) is below 2^-(64N + 4).
+constexpr int kAtanTerms8 = 37;
+
+// The coefficients of the three tails, each in the order its series takes them.
+struct Coefficients {
+  Frac<kMaxWords> sine[kTrigTerms8];    // 1/(2j + 3)!: 1/3!, 1/5!, ...
+  Frac<kMaxWords> cosine[kTrigTerms8];  // 1/(2j + 2)!: 1/2!, 1/4!, ...
+  Frac<kMaxWords> atan[kAtanTerms8];    // 1/(2j + 3): 1/3, 1/5, ...
 };
 
-// 1/(2n + 1) for n = 0 ... 23.
-constexpr DD kInverseOdd[] = {
-    {0x1.0000000000000p+0, 0.0},
-    {0x1.5555555555555p-2, 0x1.5555555555555p-56},
-    {0x1.999999999999ap-3, -0x1.999999999999ap-57},
-    {0x1.2492492492492p-3, 0x1.2492492492492p-57},
-    {0x1.c71c71c71c71cp-4, 0x1.c71c71c71c71cp-58},
-    {0x1.745d1745d1746p-4, -0x1.745d1745d1746p-59},
-    {0x1.3b13b13b13b14p-4, -0x1.3b13b13b13b14p-58},
-    {0x1.1111111111111p-4, 0x1.1111111111111p-60},
-    {0x1.e1e1e1e1e1e1ep-5, 0x1.e1e1e1e1e1e1ep-61},
-    {0x1.af286bca1af28p-5, 0x1.af286bca1af28p-59},
-    {0x1.8618618618618p-5, 0x1.8618618618618p-59},
-    {0x1.642c8590b2164p-5, 0x1.642c8590b2164p-60},
-    {0x1.47ae147ae147bp-5, -0x1.eb851eb851eb8p-61},
-    {0x1.2f684bda12f68p-5, 0x1.2f684bda12f68p-59},
-    {0x1.1a7b9611a7b96p-5, 0x1.1a7b9611a7b96p-61},
-    {0x1.0842108421084p-5, 0x1.0842108421084p-60},
-    {0x1.f07c1f07c1f08p-6, -0x1.f07c1f07c1f08p-61},
-    {0x1.d41d41d41d41dp-6, 0x1.0750750750750p-60},
-    {0x1.bacf914c1bad0p-6, -0x1.bacf914c1bad0p-60},
-    {0x1.a41a41a41a41ap-6, 0x1.0690690690690p-60},
-    {0x1.8f9c18f9c18fap-6, -0x1.f3831f3831f38p-61},
-    {0x1.7d05f417d05f4p-6, 0x1.7d05f417d05f4p-62},
-    {0x1.6c16c16c16c17p-6, -0x1.f49f49f49f49fp-61},
-    {0x1.5c9882b931057p-6, 0x1.310572620ae4cp-61},
+constexpr Coefficients MakeCoefficients() {
+  Coefficients c{};
+  Frac<kMaxWords> f{};
+  f[0] = uint64_t{1} << 63;  // 1/2!
+  for (int n = 2; n <= 2 * kTrigTerms8 + 1; ++n) {
+    if (n > 2) f = DivideSmall(f, static_cast<uint32_t>(n));
+    (n % 2 == 0 ? c.cosine[(n - 2) / 2] : c.sine[(n - 3) / 2]) = f;
+  }
+  for (int j = 0; j < kAtanTerms8; ++j) {
+    // The digits of 1/d, from the remainder 1 on.
+    const auto d = static_cast<uint64_t>(2 * j + 3);
+    uint64_t rest = 1;
+    for (int i = 0; i < kMaxWords; ++i) {
+      uint64_t q = 0;
+      for (int half = 1; half >= 0; --half) {
+        const uint64_t v = rest << 32;
+        q |= (v / d) << (32 * half);
+        rest = v % d;
+      }
+      c.atan[j][i] = q;
+    }
+  }
+  return c;
+}
+
+constexpr Coefficients kCoefficients = MakeCoefficients();
+
+template <int N>
+constexpr int TrigTerms() {
+  return N == 2 ? 17 : N == 4 ? 28 : kTrigTerms8;
+}
+
+template <int N>
+constexpr int AtanTerms() {
+  return N == 2 ? 10 : N == 4 ? 19 : kAtanTerms8;
+}
+
+// The first pass of the arc tangent (two words) asks for less than the others, which is where its
+// time goes: the division to 104 bits instead of 128 (two digits instead of three), the tail's
+// steps from the third on in one word (their error, some 2^-62, times u^3 <= 2^-42, stays below
+// 2^-104). Its bound is then 2^26 units of 2^-128, which still leaves the rounding decided for
+// all but about one argument in 2^33. The wider passes work to their last unit: the division to
+// every bit, the tail in one word only from where u^(j + 1) 2^-62 falls below 2^-64N (14 (j + 1)
+// >= 64N - 62, with a step to spare).
+template <int N>
+constexpr int AtanDivisionBits() {
+  return N == 2 ? 104 : 64 * N;
+}
+
+template <int N>
+constexpr int AtanNarrow() {
+  return N == 2 ? 2 : N == 4 ? 14 : 33;
+}
+
+template <int N>
+constexpr int AtanErrorBits() {
+  return N == 2 ? 26 : 6;
+}
+
+// c[0] - u (c[1] - u (c[2] - ...)), `terms` coefficients in all, times u: the alternating tail
+// of a series in u = t^2, each coefficient below the one before it. Each step loses at most two
+// units (the coefficient's truncation and the product's), and u < 1 scales the error of the steps
+// before it down. The innermost steps from `narrow` on are worth so little after their factors of
+// u that one word holds them well enough (their error, some 2^-62, times u^(narrow + 1) stays
+// below one unit).
+template <int N, int terms, int narrow, std::size_t M>
+Frac<N> AlternatingTail(const Frac<N>& u, const Frac<kMaxWords> (&c)[M]) {
+  static_assert(terms <= static_cast<int>(M) && narrow <= terms);
+  int j = terms - 1;
+  Frac<N> v{};
+  if constexpr (narrow < terms) {
+    uint64_t w = c[j][0];
+    for (--j; j >= narrow; --j) {
+      const uint64_t product = Mul64(u[0], w).hi;
+      assert(product <= c[j][0]);
+      w = c[j][0] - product;
+    }
+    v[0] = w;
+  } else {
+    v = Top<N>(c[j]);
+    --j;
+  }
+  for (; j >= 0; --j) v = Sub(Top<N>(c[j]), Mul(u, v));
+  return Mul(u, v);
+}
+
+// ---- Rounding an approximation ----------------------------------------------------------------
+
+// The value W * 2^lsb (W the words, the most significant first) rounded to 64 bits. The exact
+// value lies within 2^errorBits units of W's last word; true when that decides the rounding.
+// out is the rounding of W either way.
+template <int N>
+bool RoundChecked(const Frac<N>& w, int64_t lsb, bool negative, int errorBits, Ext& out) {
+  static_assert(N >= 2);
+  const int zeros = LeadingZeros(w);
+  assert(zeros < 64 * N);
+  const Frac<N> s = ShiftLeft(w, zeros);
+  uint64_t mant = s[0];
+  const uint64_t next = s[1];  // the 64 bits below the mantissa
+  // The error in units of `next`, and one unit more for what lies below it.
+  const int64_t spread = errorBits + zeros - 64 * (N - 2);
+  bool decided = spread < 60;
+  if (decided) {
+    const uint64_t error = (spread <= 0 ? 1 : uint64_t{1} << spread) + 1;
+    const uint64_t half = uint64_t{1} << 63;
+    decided = (next >= half ? next - half : half - next) > error;
+  }
+  int64_t exp = lsb - zeros + 64 * (N - 1);
+  if (next >> 63 != 0) {
+    ++mant;
+    if (mant == 0) {
+      mant = uint64_t{1} << 63;
+      ++exp;
+    }
+  }
+  out = Ext::FromParts(negative, mant, static_cast<int32_t>(exp));
+  return decided;
+}
+
+// The error bound of the sine and cosine (and of the wider passes of the arc tangent), in units
+// of the last word: the sums of the truncations, which the comments of each step count, stay
+// below 32.
+constexpr int kErrorBits = 6;
+
+// The double's value as m * 2^e, m an integer in [2^52, 2^53) (subnormals normalised too); d
+// finite and not 0.
+void Decompose(double d, uint64_t& m, int32_t& e) {
+  const auto bits = std::bit_cast<uint64_t>(d);
+  const auto biased = static_cast<int32_t>((bits >> 52) & 0x7FF);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  m = biased == 0 ? fraction : fraction | (uint64_t{1} << 52);
+  e = biased == 0 ? -1074 : biased - 1075;
+  const int shift = std::countl_zero(m) - 11;
+  m <<= shift;
+  e -= shift;
+}
+
+// ---- Sine and cosine ------------------------------------------------------------------------
+
+// |x| reduced: |x| = (4n + quadrant) pi/2 + r with |r| <= pi/4, |r| = M * 2^-k, M in [1/2, 1).
+template <int N>
+struct Reduced {
+  int quadrant = 0;
+  bool negative = false;  // r < 0
+  Frac<N> m{};
+  int64_t k = 0;
 };
+
+// The reduction of ax >= pi/4 (Payne and Hanek): ax * 2/pi from the bits of 2/pi that matter
+// (those worth 4 or more after the product are multiples of 4, a whole number of turns, and the
+// bits beyond the window change the product by less than its last 2^53 units). The window holds
+// N + 4 words, so that its fraction keeps 64N good bits after as many as 130 leading zeros; no
+// double comes within 2^-62 of a multiple of pi/2, so no double needs more than about 62. Exact
+// up to the truncations counted; false if the fraction had too many zeros for this width.
+template <int N>
+bool ReduceLarge(double ax, Reduced<N>& out) {
+  constexpr int L = N + 4;
+  uint64_t m;
+  int32_t e;
+  Decompose(ax, m, e);
+  const int64_t first = e >= 66 ? (int64_t{e} - 66) / 64 + 1 : 0;
+  static_assert(sizeof kTwoOverPiWords / sizeof kTwoOverPiWords[0] >= 16 + kMaxWords + 4);
+  assert(first + L <= static_cast<int64_t>(sizeof kTwoOverPiWords / sizeof kTwoOverPiWords[0]));
+  // P = m * (the L words of 2/pi from `first` on), L + 1 words; its value is P * 2^(e - 64
+  // (first + L)), so its last `point` bits are the fraction.
+  Frac<L + 1> p{};
+  uint64_t carry = 0;
+  for (int j = L - 1; j >= 0; --j) {
+    const U128 t = Add(Mul64(m, kTwoOverPiWords[first + j]), U128{0, carry});
+    p[j + 1] = t.lo;
+    carry = t.hi;
+  }
+  p[0] = carry;
+  const int point = static_cast<int>(64 * (first + L) - e);  // in [64L - 65, 64L + 53]
+  auto bit = [&p](int b) { return static_cast<int>((p[L - b / 64] >> (b % 64)) & 1); };
+  int quadrant = bit(point) + 2 * bit(point + 1);
+  // The fraction, its first bit at the top: P shifted left by `shift` bits within L + 1 words.
+  const int shift = 64 * (L + 1) - point;
+  Frac<L + 1> f{};
+  for (int i = 0; i <= L; ++i) {
+    const int from = i + shift / 64;
+    const uint64_t w = from <= L ? p[from] : 0;
+    const uint64_t below = from + 1 <= L ? p[from + 1] : 0;
+    f[i] = shift % 64 == 0 ? w : (w << (shift % 64)) | (below >> (64 - shift % 64));
+  }
+  // To the nearest quadrant: a fraction of 1/2 or more is f - 1.
+  bool negative = false;
+  if (f[0] >> 63 != 0) {
+    negative = true;
+    quadrant = (quadrant + 1) & 3;
+    f = Negate(f);
+  }
+  const int zeros = LeadingZeros(f);
+  if (zeros > 130) return false;
+  // G: the first N words of |f| from its leading bit (truncated: 1 unit, and the window's own
+  // error below 2^-8 units at these zeros).
+  const Frac<N> top = Top<N>(ShiftLeft(f, zeros));
+  // |r| = |f| pi/2 = (G pi/4) 2^(1 - zeros); G pi/4 lies in [pi/8, pi/4), one or two zeros ahead.
+  const Frac<N> h = Mul(top, Top<N>(kQuarterPiWords));  // 1 + 1 + 1 units
+  const int hz = LeadingZeros(h);
+  out.quadrant = quadrant;
+  out.negative = negative;
+  out.m = ShiftLeft(h, hz);  // at most 4 times 3 units: 12
+  out.k = zeros + hz - 1;
+  return true;
+}
+
+template <int N>
+bool SinCosAt(double x, Ext& sine, Ext& cosine) {
+  const double ax = std::fabs(x);
+  Reduced<N> r;
+  if (ax <= 0x1.921fb54442d18p-1) {  // the double below pi/4: r = ax exactly
+    uint64_t m;
+    int32_t e;
+    Decompose(ax, m, e);
+    r.m[0] = m << 11;
+    r.k = -(int64_t{e} + 53);
+  } else if (!ReduceLarge(ax, r)) {
+    return false;
+  }
+  // u = r^2 (at most 1 + 24 units before the shift by at least 2, so 8 after it); the series
+  // sin r = r (1 - u/3! + u^2/5! - ...), cos r = 1 - u/2! + u^2/4! - ...: their tails in u are
+  // within 10 and 16 units.
+  const Frac<N> u = ShiftRight(Mul(r.m, r.m), 2 * r.k);
+  const Frac<N> sineTail =
+      AlternatingTail<N, TrigTerms<N>(), TrigTerms<N>()>(u, kCoefficients.sine);
+  const Frac<N> cosineTail =
+      AlternatingTail<N, TrigTerms<N>(), TrigTerms<N>()>(u, kCoefficients.cosine);
+  // |sin r| = M (1 - tail) 2^-k: within 12 + 1 + 10 + 2 units.
+  Ext s, c;
+  bool decided = RoundChecked(Sub(r.m, Mul(r.m, sineTail)), -64 * N - r.k, false, kErrorBits, s);
+  // cos r = 1 - tail, with a whole word ahead for the 1 when the tail is 0.
+  Frac<N + 1> one{};
+  if (IsZero(cosineTail)) {
+    one[0] = 1;
+  } else {
+    const Frac<N> rest = Negate(cosineTail);
+    for (int i = 0; i < N; ++i) one[i + 1] = rest[i];
+  }
+  decided = RoundChecked(one, -64 * N, false, kErrorBits, c) && decided;
+  if (r.negative) s = -s;  // sin(-r) = -sin r, cos(-r) = cos r
+  switch (r.quadrant) {
+    case 0:
+      sine = s, cosine = c;
+      break;
+    case 1:
+      sine = c, cosine = -s;
+      break;
+    case 2:
+      sine = -s, cosine = -c;
+      break;
+    default:
+      sine = -c, cosine = s;
+      break;
+  }
+  if (std::signbit(x)) sine = -sine;
+  return decided;
+}
+
+// ---- Arc tangent ------------------------------------------------------------------------------
+
+// atan(a / b) for 0 < a <= b, both finite, as W * 2^lsb.
+template <int N>
+struct Angle {
+  Frac<N> w{};
+  int64_t lsb = 0;
+};
+
+template <int N>
+Angle<N> AtanOfRatio(double a, double b) {
+  uint64_t ma, mb;
+  int32_t ea, eb;
+  Decompose(a, ma, ea);
+  Decompose(b, mb, eb);
+  const int64_t apart = int64_t{eb} - ea;  // a / b = (ma / mb) 2^-apart, and ma / mb in (1/2, 2)
+  // The nearest step i/64 of the table; a guess from doubles is enough, since every i within
+  // one step gives the same angle, only through a longer or a shorter series.
+  int i = 0;
+  if (apart < 8) {
+    const double scale = 64.0 / static_cast<double>(1 << apart);  // exact
+    i = static_cast<int>(static_cast<double>(ma) / static_cast<double>(mb) * scale + 0.5);
+  }
+  Angle<N> r;
+  if (i == 0) {
+    // t = a / b below 1/127: atan t = t (1 - t^2/3 + t^4/5 - ...), t = M 2^-k (1 unit).
+    const bool below = ma < mb;
+    const Frac<N> t = Divide<N>(U128{0, ma}, U128{0, below ? mb : 2 * mb}, AtanDivisionBits<N>());
+    const int64_t k = below ? apart : apart - 1;
+    const Frac<N> u = ShiftRight(Mul(t, t), 2 * k);
+    const Frac<N> tail = AlternatingTail<N, AtanTerms<N>(), AtanNarrow<N>()>(u, kCoefficients.atan);
+    r.w = Sub(t, Mul(t, tail));
+    r.lsb = -64 * N - k;
+    return r;
+  }
+  // atan(a/b) = atan(i/64) + atan(d), d = (64a - ib) / (64b + ia), |d| <= 1/127: a and b as
+  // integers of one unit (b' = mb 2^apart below 2^61), so that both are exact.
+  const U128 a64 = ShiftLeft(U128{0, ma}, 6);
+  const U128 ib = Mul64(static_cast<uint64_t>(i), mb << apart);
+  const bool below = Less(a64, ib);
+  const U128 num = below ? Sub(ib, a64) : Sub(a64, ib);
+  const U128 den = Add(ShiftLeft(U128{0, mb << apart}, 6), Mul64(static_cast<uint64_t>(i), ma));
+  const Frac<N> d = Divide<N>(num, den, AtanDivisionBits<N>());
+  const Frac<N> tail =
+      AlternatingTail<N, AtanTerms<N>(), AtanNarrow<N>()>(Mul(d, d), kCoefficients.atan);
+  const Frac<N> ad = Sub(d, Mul(d, tail));
+  const Frac<N> step = Top<N>(kAtanWords[i]);
+  r.w = below ? Sub(step, ad) : Add(step, ad);
+  r.lsb = -64 * N;
+  return r;
+}
+
+template <int N>
+bool Atan2At(double y, double x, Ext& out) {
+  const double ax = std::fabs(x), ay = std::fabs(y);
+  const bool steep = ay > ax;
+  const bool left = std::signbit(x);
+  Angle<N> a = AtanOfRatio<N>(steep ? ax : ay, steep ? ay : ax);
+  if (steep || left) {
+    // In quarters, so that pi fits a fraction: pi/2 - a and pi - (...), each a quarter.
+    Frac<N> q = ShiftRight(a.w, -a.lsb - 64 * N + 2);
+    const Frac<N> quarterPi = Top<N>(kQuarterPiWords);
+    if (steep) q = Sub(ShiftRight(quarterPi, 1), q);
+    if (left) q = Sub(quarterPi, q);
+    a.w = q;
+    a.lsb = -64 * N + 2;
+  }
+  return RoundChecked(a.w, a.lsb, std::signbit(y), AtanErrorBits<N>(), out);
+}
+
+// The 64-bit roundings of pi and its quarters.
+constexpr uint64_t kPiMantissa = 0xC90FDAA22168C235u;
+constexpr Ext kPiExt = Ext::FromParts(false, kPiMantissa, -62);
+constexpr Ext kHalfPiExt = Ext::FromParts(false, kPiMantissa, -63);
+constexpr Ext kQuarterPiExt = Ext::FromParts(false, kPiMantissa, -64);
+constexpr Ext kThreeQuarterPiExt = Ext::FromParts(false, 0x96CBE3F9990E91A8u, -62);
 
 }  // namespace
+
+bool SinCosPass(int words, double x, Ext& sine, Ext& cosine) {
+  assert(std::isfinite(x) && x != 0.0);
+  switch (words) {
+    case 2:
+      return SinCosAt<2>(x, sine, cosine);
+    case 4:
+      return SinCosAt<4>(x, sine, cosine);
+    default:
+      return SinCosAt<kMaxWords>(x, sine, cosine);
+  }
+}
+
+bool Atan2Pass(int words, double y, double x, Ext& angle) {
+  assert(std::isfinite(x) && std::isfinite(y) && x != 0.0 && y != 0.0);
+  switch (words) {
+    case 2:
+      return Atan2At<2>(y, x, angle);
+    case 4:
+      return Atan2At<4>(y, x, angle);
+    default:
+      return Atan2At<kMaxWords>(y, x, angle);
+  }
+}
 
 void SinCos(double x, Ext& sine, Ext& cosine) {
   if (!std::isfinite(x)) {
@@ -472,75 +820,30 @@ void SinCos(double x, Ext& sine, Ext& cosine) {
     cosine = Ext::FromDouble(1.0);
     return;
   }
-  // r = x - k pi/2 with |r| <= pi/4 (about), and the quadrant k mod 4.
-  const double k = std::nearbyint(x * kTwoOverPi);
-  DD r = TwoSum(x, -k * kHalfPiPieces[0]);
-  for (int i = 1; i < 4; ++i) r = r + DD{-k * kHalfPiPieces[i], 0.0};
-  double quadrant = std::fmod(k, 4.0);
-  if (quadrant < 0) quadrant += 4.0;
-  // The Taylor series of both to r^31, beyond which a term is below 2^-120 of the result.
-  const DD r2 = r * r;
-  DD s = kInverseFactorial[31], c = kInverseFactorial[30];
-  for (int n = 14; n >= 0; --n) {
-    s = kInverseFactorial[2 * n + 1] - r2 * s;
-    c = kInverseFactorial[2 * n] - r2 * c;
-  }
-  s = s * r;
-  switch (static_cast<int>(quadrant)) {
-    case 0:
-      sine = ToExt(s);
-      cosine = ToExt(c);
-      break;
-    case 1:
-      sine = ToExt(c);
-      cosine = ToExt(-s);
-      break;
-    case 2:
-      sine = ToExt(-s);
-      cosine = ToExt(-c);
-      break;
-    default:
-      sine = ToExt(-c);
-      cosine = ToExt(s);
-      break;
-  }
+  if (!SinCosPass(2, x, sine, cosine) && !SinCosPass(4, x, sine, cosine))
+    SinCosPass(kMaxWords, x, sine, cosine);
 }
 
 Ext Atan2(double y, double x) {
   if (std::isnan(x) || std::isnan(y)) return Ext::FromDouble(x + y);
-  const bool below = std::signbit(y);
-  const bool left = std::signbit(x);
-  // The angle of (x, |y|), in [0, pi].
-  DD angle;
+  Ext angle;
   if (std::isinf(x) || std::isinf(y)) {
     if (std::isinf(x) && std::isinf(y)) {
-      angle = left ? kPi - kQuarterPi : kQuarterPi;
+      angle = std::signbit(x) ? kThreeQuarterPiExt : kQuarterPiExt;
     } else if (std::isinf(y)) {
-      angle = kHalfPi;
+      angle = kHalfPiExt;
     } else {
-      angle = left ? kPi : DD{};
+      angle = std::signbit(x) ? kPiExt : Ext();
     }
   } else if (y == 0.0) {
-    angle = left ? kPi : DD{};
+    angle = std::signbit(x) ? kPiExt : Ext();
   } else if (x == 0.0) {
-    angle = kHalfPi;
+    angle = kHalfPiExt;
   } else {
-    const double ax = std::fabs(x), ay = std::fabs(y);
-    // t = tan of the angle from the nearer axis, in (0, 1].
-    const bool steep = ay > ax;
-    DD t = DD{steep ? ax : ay, 0.0} / DD{steep ? ay : ax, 0.0};
-    // Halved twice (tan a/2 = tan a / (1 + sqrt(1 + tan^2 a))), to at most tan(pi/16), where the
-    // series to t^47 leaves less than 2^-110 of the result.
-    for (int i = 0; i < 2; ++i) t = t / (DD{1.0, 0.0} + Sqrt(DD{1.0, 0.0} + t * t));
-    const DD t2 = t * t;
-    DD sum = kInverseOdd[23];
-    for (int n = 22; n >= 0; --n) sum = kInverseOdd[n] - t2 * sum;
-    angle = t * sum * 4.0;
-    if (steep) angle = kHalfPi - angle;
-    if (left) angle = kPi - angle;
+    if (!Atan2Pass(2, y, x, angle) && !Atan2Pass(4, y, x, angle)) Atan2Pass(kMaxWords, y, x, angle);
+    return angle;
   }
-  const Ext e = ToExt(angle);
-  return below ? -e : e;
+  return std::signbit(y) ? -angle : angle;
 }
 
 }  // namespace MyFunc::detail

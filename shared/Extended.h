@@ -7,12 +7,13 @@
 // on s390x and 64-bit ARM Linux), and the sine, cosine and arc tangent of each C library differ in
 // their last bits. So the geometry computes with Ext instead, an extended format in software: its
 // four operations and its square root round exactly as the x87's do, and its sine, cosine and arc
-// tangent are formed in double-double arithmetic (about 100 bits) and then rounded to 64 bits like
-// any other result. Only integer arithmetic and correctly rounded double operations are used
-// (CMakeLists.txt keeps the compiler from fusing or widening them), so every machine gets the same
-// bits.
+// tangent are correctly rounded to 64 bits for every double (the exact value rounded to nearest).
+// It is all integer arithmetic (WideInt.h); where a double appears, it only guesses a digit that
+// exact steps then settle. So every machine gets the same bits, whatever options the including
+// build compiles these files with (fused multiply-adds, -march, GNU mode).
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 namespace MyFunc::detail {
@@ -23,6 +24,7 @@ class Ext {
   constexpr Ext() = default;
   // The value mant * 2^exp, mant with its top bit set (or 0 for zero).
   static constexpr Ext FromParts(bool negative, uint64_t mant, int32_t exp) {
+    assert(mant == 0 || (mant >> 63) != 0);
     Ext e;
     e.neg_ = negative;
     e.mant_ = mant;
@@ -67,10 +69,17 @@ class Ext {
   double value_ = 0.0;  // only when special_
 };
 
-// sin x and cos x of a double, each rounded to 64 bits.
+// sin x and cos x of a double, each correctly rounded to 64 bits: x is reduced exactly, at any
+// size up to the largest double.
 void SinCos(double x, Ext& sine, Ext& cosine);
 // The four-quadrant arc tangent of y / x, in [-pi, pi] as the C library's atan2 (the signs of
-// zeros included), rounded to 64 bits.
+// zeros included), correctly rounded to 64 bits for every pair, subnormal and huge ones included.
 Ext Atan2(double y, double x);
+
+// One pass of either at a width of 2, 4 or 8 words (finite, non-zero arguments), and whether its
+// error bound decided the rounding; the two functions above take the passes in turn until one
+// does. Apart for the tests, which hold every pass to the reference.
+bool SinCosPass(int words, double x, Ext& sine, Ext& cosine);
+bool Atan2Pass(int words, double y, double x, Ext& angle);
 
 }  // namespace MyFunc::detail

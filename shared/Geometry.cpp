@@ -8,6 +8,7 @@
 
 #include "Extended.h"
 #include "MyFunc.h"
+#include "Simd.h"
 
 namespace MyFunc {
 
@@ -47,7 +48,30 @@ double AngleDeg(double dx, double dy) {
   return (E(AngleRad(dx, dy)) / kDegToRadExt).ToDouble();
 }
 
+#if defined(TOVRIN_X87)
+namespace {
+// True when the x87 rounds to nearest at 64 bits, as it does unless a program changed its control
+// word (precision control 11, rounding control 00). Its +, -, * and square root are then Ext's
+// operations bit for bit (the tests compare both forms on every table); no processor fuses x87
+// operations, whatever -march says.
+bool X87RoundsAsExt() {
+  unsigned short control;
+  __asm__ volatile("fnstcw %0" : "=m"(control));
+  return (control & 0x0F00u) == 0x0300u;
+}
+}  // namespace
+#endif
+
 double Distance(double x1, double y1, double x2, double y2) {
+#if defined(TOVRIN_X87)
+  // The blank dimensions of an exchange file compute one distance each: in the x87 it costs what
+  // it cost before Ext, some thirty times less than in software.
+  if (X87RoundsAsExt()) {
+    const long double dx = static_cast<long double>(x2) - x1;
+    const long double dy = static_cast<long double>(y2) - y1;
+    return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+  }
+#endif
   const Ext dx = E(x2) - E(x1);
   const Ext dy = E(y2) - E(y1);
   return Sqrt(dx * dx + dy * dy).ToDouble();

@@ -10,7 +10,14 @@
 // (bench/fast_paths.sh, docs/performance.md): TOVRIN_PLAIN_TEXT (finding lines and widening ASCII
 // in the text layer), TOVRIN_PLAIN_NUMBERS (reading decimal numbers), TOVRIN_PLAIN_TOKENS (cutting
 // plain lines into tokens). Huge pages are decided in HugePages.cpp (TOVRIN_PLAIN_PAGES).
+//
+// TOVRIN_X87: the distance of the plane geometry in the x87's own extended arithmetic, where long
+// double is that format (x86 with GCC or Clang, not MSVC) and the compiler keeps it exact (no
+// -ffast-math); Geometry.cpp still asks the x87's control word at each call. TOVRIN_PLAIN_X87
+// leaves it out.
 #pragma once
+
+#include <cfloat>
 
 #if defined(TOVRIN_PORTABLE) && !defined(TOVRIN_PLAIN_PAGES)
 #define TOVRIN_PLAIN_PAGES 1
@@ -29,4 +36,9 @@
 #if !defined(TOVRIN_PLAIN_TOKENS)
 #define TOVRIN_SSE2_TOKENS 1
 #endif
+#endif
+
+#if !defined(TOVRIN_PORTABLE) && !defined(TOVRIN_PLAIN_X87) && defined(__GNUC__) && \
+    (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64 && !defined(__FAST_MATH__)
+#define TOVRIN_X87 1
 #endif

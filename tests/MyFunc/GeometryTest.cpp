@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Extended.h"
+#include "GeometryReference.h"
 #include "MyFunc.h"
 
 using namespace MyFunc;
@@ -26,6 +27,13 @@ void PrintTo(const Ext& e, std::ostream* os) {
 }  // namespace MyFunc::detail
 
 namespace {
+
+Ext X(bool negative, uint64_t mant, int32_t exp) {
+  return Ext::FromParts(negative, mant, exp);
+}
+Ext D(double d) {
+  return Ext::FromDouble(d);
+}
 
 TEST(RotatePoint, UsesTheHostsFourteenDecimalPi) {
   double ox, oy;
@@ -92,6 +100,36 @@ TEST(Distance, Euclidean) {
   EXPECT_EQ(Distance(-1, -1, 2, 3), 5.0);
 }
 
+// Each step rounded to 64 bits and the root stored as a double, as the reference computes it
+// (GNU MPFR, every operation at 64 bits; scripts/geometry-tables.cpp), over the whole range: the
+// squares of the largest and of subnormal differences lie far outside the doubles.
+TEST(Distance, EqualsTheReferenceTable) {
+  for (const auto& r : geometry_reference::kDistance)
+    EXPECT_EQ(Distance(r.x1, r.y1, r.x2, r.y2), r.distance)
+        << r.x1 << ", " << r.y1 << " to " << r.x2 << ", " << r.y2;
+}
+
+// Where the distance takes the x87's own extended arithmetic (x86), it must give the bits of the
+// software format, which every other machine uses; here both forms meet on random operands of every
+// magnitude and on near cancellations. Elsewhere both sides are the software form.
+TEST(Distance, EqualsTheSoftwareForm) {
+  std::mt19937_64 rng(24);
+  std::uniform_int_distribution<int> exponent(-1074, 1023);
+  auto any = [&] {
+    const double v = std::ldexp(static_cast<double>(rng() >> 11), exponent(rng) - 53);
+    return rng() & 1 ? -v : v;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const double x1 = any(), y1 = any();
+    const double x2 = i % 3 == 0 ? std::nextafter(x1, 0.0) : any();
+    const double y2 =
+        i % 5 == 0 ? y1 * (1 + std::ldexp(1.0, -static_cast<int>(rng() % 60))) : any();
+    const Ext dx = D(x2) - D(x1), dy = D(y2) - D(y1);
+    const double soft = Sqrt(dx * dx + dy * dy).ToDouble();
+    ASSERT_EQ(Distance(x1, y1, x2, y2), soft) << x1 << ", " << y1 << " to " << x2 << ", " << y2;
+  }
+}
+
 TEST(SameValAndSamePoint, InclusiveToleranceOfOneTenBillionth) {
   EXPECT_TRUE(SameVal(0, 0.9e-10));
   EXPECT_FALSE(SameVal(0, 1.1e-10));
@@ -106,13 +144,6 @@ TEST(SameValAndSamePoint, InclusiveToleranceOfOneTenBillionth) {
 }  // namespace
 
 namespace {
-
-Ext X(bool negative, uint64_t mant, int32_t exp) {
-  return Ext::FromParts(negative, mant, exp);
-}
-Ext D(double d) {
-  return Ext::FromDouble(d);
-}
 
 // The expected values are the exact results rounded to a 64-bit mantissa, to nearest, ties to even,
 // worked out with exact rational arithmetic: what the x87 gives.
@@ -267,6 +298,82 @@ TEST(ExtendedFormat, SineCosineAndArcTangentAreCorrectlyRounded) {
   };
   for (const auto& c : at)
     EXPECT_EQ(detail::Atan2(c.y, c.x), c.want) << "atan2(" << c.y << ", " << c.x << ")";
+}
+
+// The tables of GeometryReference.h: GNU MPFR's sine, cosine and arc tangent, correctly rounded at
+// a precision of 64 bits (scripts/geometry-tables.cpp). They reach what ordinary drawings never do:
+// zeros of both signs, subnormals, the ends of the exponent range, angles from 1e6 to the largest
+// double, arguments next to multiples of pi/2 and pi/4 (the double closest to one included), tiny
+// and huge ratios, infinities. Every result must be the reference's to the last bit.
+Ext Reference(const geometry_reference::Ext64& e) {
+  return Ext::FromParts(e.negative, e.mantissa, e.exponent);
+}
+
+TEST(ExtendedFormat, SineAndCosineEqualTheReferenceTable) {
+  for (const auto& r : geometry_reference::kSinCos) {
+    Ext s, c;
+    detail::SinCos(r.x, s, c);
+    EXPECT_EQ(s, Reference(r.sine)) << "sin " << std::hexfloat << r.x;
+    EXPECT_EQ(c, Reference(r.cosine)) << "cos " << std::hexfloat << r.x;
+  }
+}
+
+TEST(ExtendedFormat, ArcTangentEqualsTheReferenceTable) {
+  for (const auto& r : geometry_reference::kAtan2)
+    EXPECT_EQ(detail::Atan2(r.y, r.x), Reference(r.angle))
+        << "atan2(" << std::hexfloat << r.y << ", " << r.x << ")";
+}
+
+// The wider passes run only when the first cannot decide, which no table row makes happen; here
+// each pass on its own. A pass may leave the rounding undecided (the first, rarely), but what it
+// decides must be right, and the wider ones decide every row.
+TEST(ExtendedFormat, EveryPassEqualsTheReferenceWhereItDecides) {
+  for (const int words : {2, 4, 8}) {
+    SCOPED_TRACE(std::to_string(words) + " words");
+    int undecided = 0;
+    for (const auto& r : geometry_reference::kSinCos) {
+      if (r.x == 0) continue;
+      Ext s, c;
+      if (!detail::SinCosPass(words, r.x, s, c)) {
+        ++undecided;
+        continue;
+      }
+      EXPECT_EQ(s, Reference(r.sine)) << "sin " << std::hexfloat << r.x;
+      EXPECT_EQ(c, Reference(r.cosine)) << "cos " << std::hexfloat << r.x;
+    }
+    for (const auto& r : geometry_reference::kAtan2) {
+      if (r.x == 0 || r.y == 0 || std::isinf(r.x) || std::isinf(r.y)) continue;
+      Ext a;
+      if (!detail::Atan2Pass(words, r.y, r.x, a)) {
+        ++undecided;
+        continue;
+      }
+      EXPECT_EQ(a, Reference(r.angle)) << "atan2(" << std::hexfloat << r.y << ", " << r.x << ")";
+    }
+    if (words > 2) {
+      EXPECT_EQ(undecided, 0);
+    }
+  }
+}
+
+// The division goes by digits that a guess from doubles starts and exact steps settle: quotients
+// next to a power of two, of the largest and smallest mantissas, and exact ones.
+TEST(ExtendedFormat, DivisionAtTheEndsOfTheMantissa) {
+  const uint64_t top = uint64_t{1} << 63, all = ~uint64_t{0};
+  const struct {
+    const char* what;
+    Ext got, want;
+  } cases[] = {
+      {"(2^64 - 1) / 2^63", X(false, all, 0) / X(false, top, 0), X(false, all, -63)},
+      {"2^63 / (2^64 - 1) = (1 + 2^-64 + 2^-128 ...) / 2: just above a tie, up",
+       X(false, top, 0) / X(false, all, 0), X(false, top + 1, -64)},
+      {"(2^63 + 1) / (2^64 - 1)", X(false, top + 1, 0) / X(false, all, 0), X(false, top + 2, -64)},
+      {"(2^64 - 1) / (2^64 - 1)", X(false, all, 5) / X(false, all, 5), D(1.0)},
+      {"(2^64 - 2) / (2^64 - 1): just below 1", X(false, all - 1, 0) / X(false, all, 0),
+       X(false, all, -64)},
+      {"-1 / 3 * 2^-2000", X(true, top, -2063) / D(3.0), X(true, 0xAAAAAAAAAAAAAAABu, -2065)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
 }  // namespace

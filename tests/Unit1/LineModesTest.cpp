@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GeometryReference.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Unit1.h"
@@ -341,6 +342,30 @@ TEST(LineRun, R7R8R9WithoutASelectedLineDrawNothingAndKeepL) {
     EXPECT_EQ(r.Records().size(), 4u);
     EXPECT_EQ(r.f.LastPx, 7);
     EXPECT_EQ(r.f.LastPy, 8);
+  }
+}
+
+// Typed angles of 1e9, 1e22 and 1e300 degrees and picked lines near 1e301: far outside what a
+// drawing needs, but a typing slip makes them, and each must still draw the finite feet of its
+// points. The expected ends come from GeometryReference.h: the formulas of the modes with every
+// operation rounded to 64 bits by GNU MPFR, independently of the geometry's own code.
+TEST(LineRun, FarAnglesAndHugePickedLinesDrawTheFeetOfTheirPoints) {
+  for (const auto& c : geometry_reference::kLines) {
+    std::vector<std::u16string> params = {c.sw};
+    if (c.angle[0] != u'\0') params.emplace_back(c.angle);
+    LineRun r(params);
+    r.Axis(c.axis);
+    if (c.selected[0].x != 0 || c.selected[1].x != 0)
+      r.Selected(c.selected[0].x, c.selected[0].y, c.selected[1].x, c.selected[1].y);
+    for (int n = 0; n < 4; ++n) r.Point(n + 1, c.points[n].x, c.points[n].y);
+    r.Go();
+    const std::u16string want = MyFunc::FloatToText(c.a.x) + u" " + MyFunc::FloatToText(c.a.y) +
+                                u" " + MyFunc::FloatToText(c.b.x) + u" " +
+                                MyFunc::FloatToText(c.b.y);
+    SCOPED_TRACE(MyFunc::Utf16ToUtf8(std::u16string(c.sw) + u" " + c.angle));
+    EXPECT_EQ(r.Lines(), std::vector<std::u16string>{want});
+    EXPECT_EQ(r.f.LastPx, c.b.x);
+    EXPECT_EQ(r.f.LastPy, c.b.y);
   }
 }
 

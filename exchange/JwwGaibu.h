@@ -320,7 +320,14 @@ class TJGdata {
   static void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
   void S_Init();
   void SendMem(std::u16string s);
+  // What the tool tells the host besides entities, each a record of its own: "h#" and the text
+  // (a note the host shows), "he" and the text (an error message the host shows), and "hd": the
+  // host deletes the entities that the user selected. Without "hd" the host keeps the selection
+  // and draws what the tool wrote beside it, so a tool that writes changed entities back in
+  // place of the selected ones says S_Delete first.
   void S_Comment(std::u16string_view s);
+  void S_Error(std::u16string_view s);
+  void S_Delete();
 
   // ---- Attribute commands (change-tracked records) ----
   void S_LGrp(int32_t lgrp);

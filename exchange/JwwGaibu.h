@@ -238,6 +238,9 @@ class TJGdata {
   int32_t w_CrvNo = 0;
   bool w_CrvFl = false;
   bool w_DimFl = false;
+  // The dimension (1 + its index) whose text record came without a text: the library writes a
+  // dimension's text on the line after that record, so the next line may be its text.
+  int32_t w_DimTxtNo = 0;
   int32_t w_PtCol = 1;
   int32_t w_SlCol = 0;
 

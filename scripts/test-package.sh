@@ -59,9 +59,9 @@ count() {
     END { printf "line %d circle %d text %d path %d", n["line"], n["circle"], n["text"], n["path"] }' "$2"
 }
 # Sent: a line, a circle, a text, a point, a solid, a polyline of two lines, a dimension (line and
-# text). Written: the same moved, except the dimension's text, which the library writes on a line
-# of its own after the record that the reader takes the text from.
-for want in "sent|line 4 circle 2 text 2 path 1" "written|line 4 circle 2 text 1 path 1"; do
+# text). Written: the same moved, the dimension's text too, which the library writes on a line of
+# its own after its record.
+for want in "sent|line 4 circle 2 text 2 path 1" "written|line 4 circle 2 text 2 path 1"; do
   group=${want%%|*}
   got=$(count "$group" "$work/picture.svg")
   if [ "$got" != "${want#*|}" ]; then

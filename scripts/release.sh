@@ -8,7 +8,8 @@
 #   dist/SHA256SUMS                         the archive's SHA-256, as sha256sum writes it
 #
 # The same commit gives the same bytes from any folder, on any day: the executable is built by the
-# `release` preset (no time stamp, no build paths, no symbols), the guide from docs/ja/guide.md with
+# `release` preset (no time stamp, no build paths, no symbols), the registration files by
+# tovrin-host from registration/*.bat.in at build time, the guide from docs/ja/guide.md with
 # the pictures of docs/pictures inside it, and the archive with fixed dates, permissions and order.
 # The dates are those of the last commit (or SOURCE_DATE_EPOCH when set). The version is the CMake
 # project version, nowhere else.
@@ -41,8 +42,8 @@ stage=build/release/dist/$name
 rm -rf build/release/dist
 mkdir -p "$stage"
 cp build/release/tool/tovrin.exe "$stage/tovrin.exe"
-# The registration files, in the host's code page, from registration/*.bat.in.
-/usr/bin/python3 scripts/make-registration.py "$stage"
+# The registration files, made at build time in the host's code page beside tovrin.exe.
+cp build/release/tool/tovrin-*.bat "$stage/"
 # Notepad and every other Windows editor read CR LF.
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 echo "== the users' guide"

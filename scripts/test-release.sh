@@ -4,10 +4,10 @@
 #      time zone and under another umask, and requires the same bytes;
 #   2. checks the archive's listing, the executable (no time stamp, no build paths, the version)
 #      and the guide (the version, every picture inside, nothing from outside);
-#   3. unpacks the archive into a fresh folder and, under Wine on a virtual X screen, lets the host
-#      stand-in (tests/host/standin.py) check every registration file in it by the host's rules
-#      and run it as the host would, with the unpacked tovrin.exe: line runs of every switch and a
-#      dialog run (OK), checking the exchange and settings files they leave.
+#   3. unpacks the archive into a fresh folder and, under Wine on a virtual X screen, lets
+#      tovrin-host.exe run every registration file in it as the host would, with the unpacked
+#      tovrin.exe (the registration table, test_registration): line runs of every switch, the
+#      missing and empty typed values, and a dialog run (OK).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,12 +20,16 @@ if [ "${1:-}" = --on-screen ]; then
   trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
   # shellcheck source=wine-session.sh
   . scripts/wine-session.sh
-  echo "== every registration file of the archive, run by the host stand-in"
-  /usr/bin/python3 tests/host/standin.py --host-run "$work/host-run.exe" "$work/unpacked/$3"
+  echo "== every registration file of the archive, run by tovrin-host.exe as the host runs it"
+  TOVRIN_REG_HOST="$root/build/release/host/tovrin-host.exe" TOVRIN_REG_EMULATOR="$root/scripts/wine-run.sh" \
+    TOVRIN_REG_TOOL_DIR="$work/unpacked/$3" build/native/tests/e2e/test_registration --gtest_brief=1
   exit 0
 fi
 
-scripts/setup.sh windows release
+scripts/setup.sh windows release build
+# The registration table runs against the unpacked archive.
+cmake --preset native >/dev/null
+cmake --build --preset native -j2 --target test_registration
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovrin-release.XXXXXX")
 trap 'rm -rf "$work" "$work.lock"' EXIT
 
@@ -117,8 +121,5 @@ EOF
 mkdir "$work/unpacked"
 /usr/bin/python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
   "$zip" "$work/unpacked"
-echo "== the host's launcher for the stand-in"
-x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -Wall -Wextra -municode -static -DUNICODE -D_UNICODE \
-  -Itool -Iexchange -Ishared tests/host/HostRun.cpp -o "$work/host-run.exe"
 xvfb-run -a -s "-screen 0 1024x768x24" "$0" --on-screen "$work" "$name"
 echo "== release stage passed: $(cat dist/SHA256SUMS)"

@@ -109,6 +109,9 @@ build/native/host/tovrin-host run "$folder/MoveSelection.bat" --drawing examples
 grep -q "hd: the host deletes the 8 selected entities" "$example/run/report.txt"
 cmp "$example/run/out/after.txt" examples/sample/run-expected.txt
 
+echo "== every command of docs/tool-authors.md"
+scripts/test-tool-authors.sh
+
 for dpi in 144 192; do
   echo "== the dialog at $dpi DPI ($((dpi * 100 / 96)) %)"
   wine_session_at_dpi "$dpi"

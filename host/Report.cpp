@@ -46,8 +46,8 @@ std::string Ask(const TAsk& a, int& passed) {
              Utf8(a.PointKey(a.number)) + " X Y";
     }
     case TAsk::TKind::More:
-      return "more points up to " + n + " with the same prompt, until the user stops  -> " +
-             Utf8(a.PointKey(0)).substr(0, 2) + "N X Y each";
+      return "more points up to " + n + " with the same prompt, until the user stops  -> hp" +
+             (a.mark == u"-" || a.mark == u"/" ? "N-" : "N") + " X Y each";
     case TAsk::TKind::Origin:
       return "a point that becomes the origin (0, 0) of every coordinate: " + prompt;
     case TAsk::TKind::Typed:

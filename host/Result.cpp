@@ -120,28 +120,23 @@ class Classifier {
     if ((StartsWith(key, u"lg") || StartsWith(key, u"ly")) && key.size() > 2 && key[2] != u'n' &&
         c == 1) {
       if (!IsHex(key.substr(2))) Cannot(key, "a layer group or layer is hexadecimal");
-      groupLines_ = false;
       return;
     }
     if (key == u"lc10" && c == 2) {
       Integer(t[1], "an RGB value");
-      groupLines_ = false;
       return;
     }
     for (std::u16string_view k : {u"lc", u"lt", u"lw", u"pn", u"cc"}) {
       if (StartsWith(key, k) && c == 1) {
         if (!IsDigits(key.substr(2))) Cannot(key, "its number is no whole number");
-        groupLines_ = false;
         return;
       }
     }
     if (StartsWith(key, u"cn$")) {
-      groupLines_ = false;
       return;  // the font
     }
     if (key == u"cn0" && c == 5) {
       values(1, 4);
-      groupLines_ = false;
       return;
     }
     if (StartsWith(key, u"cn") && c == 1) {
@@ -277,7 +272,6 @@ class Classifier {
   int number_ = 0;
   bool dimension_ = false;
   bool textNext_ = false;
-  bool groupLines_ = false;
 };
 
 }  // namespace

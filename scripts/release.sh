@@ -21,7 +21,7 @@
 # order. The dates are those of the last commit (or SOURCE_DATE_EPOCH when set). The version is the
 # CMake project version, nowhere else.
 #
-# Usage: scripts/release.sh
+# Usage: scripts/release.sh     (TOVRIN_HOST_COMMAND=<a tovrin-host of this machine> spares its build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,7 +40,11 @@ fi
 export SOURCE_DATE_EPOCH
 
 echo "== tovrin.exe, tovrin-host.exe, tovrin-picture.exe and the registration files (preset release)"
-cmake --preset release >/dev/null
+# The registration files are made by a tovrin-host of this machine: the one named in
+# TOVRIN_HOST_COMMAND, or else one that the build makes first from the same sources.
+configure=()
+if [ -n "${TOVRIN_HOST_COMMAND:-}" ]; then configure+=(-DTOVRIN_HOST_COMMAND="$TOVRIN_HOST_COMMAND"); fi
+cmake --preset release "${configure[@]}" >/dev/null
 cmake --build --preset release
 version=$(cat build/release/tovrin-version.txt)
 name=tovrin-$version

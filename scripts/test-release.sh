@@ -42,9 +42,12 @@ if [ "${1:-}" = --on-screen ]; then
 fi
 
 scripts/setup.sh windows release build
-# The registration table and the native picture command run against the unpacked archives.
+# The registration table and the native picture command run against the unpacked archives; the
+# native tovrin-host makes the registration files of both release builds (the Windows stage
+# builds one from scratch inside the Windows build, as a fresh checkout's release does).
 cmake --preset native >/dev/null
-cmake --build --preset native -j2 --target test_registration tovrin-picture
+cmake --build --preset native -j2 --target test_registration tovrin-picture tovrin-host
+export TOVRIN_HOST_COMMAND="$root/build/native/host/tovrin-host"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovrin-release.XXXXXX")
 trap 'rm -rf "$work" "$work.lock"' EXIT
 

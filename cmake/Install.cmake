@@ -17,14 +17,25 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/exchange/JwwGaibu.h
   DESTINATION include/tovrin)
 
-# The picture command comes with the library: whoever writes a tool on it can look at an exchange
-# file, what the host sent or what the tool wrote.
-if(TARGET tovrin-picture)
-  install(TARGETS tovrin-picture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+# The commands come with the library, for whoever writes a tool on it: tovrin-picture looks at an
+# exchange file (what the host sent, what the tool wrote), tovrin-host makes, checks and runs the
+# tool's registration files; both are exported (Tovrin::tovrin-picture, Tovrin::tovrin-host), so
+# that tovrin_add_registration finds the command of the package.
+foreach(command tovrin-picture tovrin-host)
+  if(TARGET ${command})
+    install(TARGETS ${command} EXPORT TovrinTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
 
 install(EXPORT TovrinTargets
   NAMESPACE Tovrin::
+  DESTINATION ${TOVRIN_CONFIG_DIR})
+
+# The function that makes a tool's registration files at build time, and the toolchain file of the
+# Windows build, so that a tool's project builds for Windows as this one does.
+install(FILES
+  ${PROJECT_SOURCE_DIR}/cmake/TovrinRegistration.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
   DESTINATION ${TOVRIN_CONFIG_DIR})
 
 # MyFunc is a static library that links iconv privately (the ANSI code page outside Windows); its

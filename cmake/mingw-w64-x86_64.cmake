@@ -17,7 +17,10 @@ set(CMAKE_FIND_ROOT_PATH /usr/${TOVRIN_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Packages under the compiler's root first, then where CMAKE_PREFIX_PATH (or <Package>_DIR) says:
+# a project that builds for Windows finds the Windows build of Tovrin in the prefix it was
+# installed to. ONLY would look for that prefix inside the compiler's root and find nothing.
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 # GCC 12 warns falsely about overlapping copies inside std::string once it inlines deeply (GCC bug
 # 105329); Debian's mingw-w64 compiler is GCC 12, and the warning points into libstdc++ only.
@@ -27,4 +30,14 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # The release executable is what users download: no symbols.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh")
+# Windows programs of the build (tests, a tool run by hand) run under Wine: in Tovrin's own tree
+# through its Wine environment (scripts/wine-run.sh), elsewhere (this file installed with the
+# package) through wine itself.
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh")
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh")
+else()
+  find_program(TOVRIN_WINE wine)
+  if(TOVRIN_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${TOVRIN_WINE}")
+  endif()
+endif()

@@ -1,17 +1,21 @@
-// move_selection: moves every entity of an exchange file by a vector and writes them back.
+// move_selection: moves what the user selected by a vector, in place of the original.
 //
 //   move_selection <exchange file> <dx> <dy>
 //
 // The host writes the entities that the user selected into the exchange file before it starts a
 // tool, and reads the file back as drawing commands afterwards. This tool reads the selection
-// into the entity store, shifts every stored coordinate by (dx, dy), and replays the store with
-// polyline groups rebuilt, each entity with its own attributes.
+// into the entity store, shifts every stored coordinate by (dx, dy), tells the host to delete the
+// selection ("hd": without it the host keeps the originals and draws the moved copies beside
+// them) and replays the store with polyline groups rebuilt, each entity with its own attributes.
+//
+// Its registration file, MoveSelection.bat.in, asks the host for a range selection and the two
+// values, and calls it as  "%~dp0move_selection.exe" "%~dp0JWC_TEMP.TXT" X Y.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "JwwGaibu.h"
+#include "MyFunc.h"
 
 namespace {
 
@@ -23,42 +27,42 @@ void Move(double& x, double& y, double dx, double dy) {
 }
 
 // Every position in the store moves; sizes, radii, angles and the vectors that give a text its
-// direction stay as they are. Only the first count elements of each array are entities.
+// direction stay as they are. The views (EntLines() ...) hold the entities only, never the
+// room that the arrays keep behind them.
 void MoveStore(TJGdata& jg, double dx, double dy) {
-  for (int32_t i = 0; i < jg.EntLineN; ++i) {
-    Move(jg.EntLine[i].x1, jg.EntLine[i].y1, dx, dy);
-    Move(jg.EntLine[i].x2, jg.EntLine[i].y2, dx, dy);
+  for (auto& l : jg.EntLines()) {
+    Move(l.x1, l.y1, dx, dy);
+    Move(l.x2, l.y2, dx, dy);
   }
-  for (int32_t i = 0; i < jg.EntCircN; ++i) Move(jg.EntCirc[i].cx, jg.EntCirc[i].cy, dx, dy);
-  for (int32_t i = 0; i < jg.EntArcN; ++i) Move(jg.EntArc[i].cx, jg.EntArc[i].cy, dx, dy);
-  for (int32_t i = 0; i < jg.EntTextN; ++i) Move(jg.EntText[i].x1, jg.EntText[i].y1, dx, dy);
-  for (int32_t i = 0; i < jg.EntPntN; ++i) Move(jg.EntPnt[i].px, jg.EntPnt[i].py, dx, dy);
-  for (int32_t i = 0; i < jg.EntMarkN; ++i) Move(jg.EntMark[i].px, jg.EntMark[i].py, dx, dy);
-  for (int32_t i = 0; i < jg.EntDimN; ++i) {
-    JwwGaibu::TJwwEntDim& m = jg.EntDim[i];
+  for (auto& c : jg.EntCircs()) Move(c.cx, c.cy, dx, dy);
+  for (auto& a : jg.EntArcs()) Move(a.cx, a.cy, dx, dy);
+  for (auto& t : jg.EntTexts()) Move(t.x1, t.y1, dx, dy);
+  for (auto& p : jg.EntPnts()) Move(p.px, p.py, dx, dy);
+  for (auto& m : jg.EntMarks()) Move(m.px, m.py, dx, dy);
+  for (auto& m : jg.EntDims()) {
     Move(m.lin.x1, m.lin.y1, dx, dy);
     Move(m.lin.x2, m.lin.y2, dx, dy);
     Move(m.txt.x1, m.txt.y1, dx, dy);
   }
-  for (int32_t i = 0; i < jg.EntSld2N; ++i) {
-    Move(jg.EntSld2[i].x1, jg.EntSld2[i].y1, dx, dy);
-    Move(jg.EntSld2[i].x2, jg.EntSld2[i].y2, dx, dy);
+  for (auto& s : jg.EntSld2s()) {
+    Move(s.x1, s.y1, dx, dy);
+    Move(s.x2, s.y2, dx, dy);
   }
-  for (int32_t i = 0; i < jg.EntSld3N; ++i) {
-    Move(jg.EntSld3[i].x1, jg.EntSld3[i].y1, dx, dy);
-    Move(jg.EntSld3[i].x2, jg.EntSld3[i].y2, dx, dy);
-    Move(jg.EntSld3[i].x3, jg.EntSld3[i].y3, dx, dy);
+  for (auto& s : jg.EntSld3s()) {
+    Move(s.x1, s.y1, dx, dy);
+    Move(s.x2, s.y2, dx, dy);
+    Move(s.x3, s.y3, dx, dy);
   }
-  for (int32_t i = 0; i < jg.EntSld4N; ++i) {
-    Move(jg.EntSld4[i].x1, jg.EntSld4[i].y1, dx, dy);
-    Move(jg.EntSld4[i].x2, jg.EntSld4[i].y2, dx, dy);
-    Move(jg.EntSld4[i].x3, jg.EntSld4[i].y3, dx, dy);
-    Move(jg.EntSld4[i].x4, jg.EntSld4[i].y4, dx, dy);
+  for (auto& s : jg.EntSld4s()) {
+    Move(s.x1, s.y1, dx, dy);
+    Move(s.x2, s.y2, dx, dy);
+    Move(s.x3, s.y3, dx, dy);
+    Move(s.x4, s.y4, dx, dy);
   }
-  for (int32_t i = 0; i < jg.EntSldCN; ++i) Move(jg.EntSldC[i].cx, jg.EntSldC[i].cy, dx, dy);
-  for (int32_t i = 0; i < jg.EntSldEN; ++i) Move(jg.EntSldE[i].cx, jg.EntSldE[i].cy, dx, dy);
-  for (int32_t i = 0; i < jg.EntSldON; ++i) Move(jg.EntSldO[i].cx, jg.EntSldO[i].cy, dx, dy);
-  for (int32_t i = 0; i < jg.EntSldGN; ++i) Move(jg.EntSldG[i].cx, jg.EntSldG[i].cy, dx, dy);
+  for (auto& s : jg.EntSldCs()) Move(s.cx, s.cy, dx, dy);
+  for (auto& s : jg.EntSldEs()) Move(s.cx, s.cy, dx, dy);
+  for (auto& s : jg.EntSldOs()) Move(s.cx, s.cy, dx, dy);
+  for (auto& s : jg.EntSldGs()) Move(s.cx, s.cy, dx, dy);
   // Blocks are the host's; the replay does not write them, so they are left alone.
 }
 
@@ -76,8 +80,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: move_selection <exchange file> <dx> <dy>\n");
     return 2;
   }
-  // The library takes paths as UTF-16; std::filesystem converts from the platform's own.
-  const std::u16string file = std::filesystem::path(argv[1]).u16string();
+  // The path as UTF-16, as the library takes it: on Windows from the system's UTF-16 command
+  // line, since argv holds it in the ANSI code page, which loses what that code page lacks.
+  const std::u16string file = MyFunc::ParamStr(argc, argv, 1);
 
   TJGdata jg;
   if (!jg.OpenTempFile(file)) {
@@ -86,7 +91,14 @@ int main(int argc, char** argv) {
   }
   jg.S_Init();  // every attribute record is written once before the first entity that needs it
 
+  if (jg.EntN == 0) {
+    // Nothing to move: the host shows this message to the user (in the users' language).
+    jg.S_Error(u"移動する図形が選択されていません");
+    return jg.SaveTempFile(file) ? 0 : 1;
+  }
   MoveStore(jg, dx, dy);
+  // The moved entities take the place of the selected ones: the host deletes those first.
+  jg.S_Delete();
   // -1 (and any layer group or layer outside 0 ... 15) keeps each entity's own attributes.
   jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
 

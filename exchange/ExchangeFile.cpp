@@ -65,6 +65,7 @@ void TJGdata::DataInit() {
   w_MjsD = 0.0;
   w_Font = kDefaultFont;
   w_CrvFl = w_DimFl = false;
+  w_DimTxtNo = 0;
 
   MojiCode = Zusun = WidF = false;
   Jikukaku = AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;

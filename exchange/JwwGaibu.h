@@ -9,9 +9,11 @@
 // first count elements are valid, and the vector may be longer (it grows in steps of 1000).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -236,6 +238,9 @@ class TJGdata {
   int32_t w_CrvNo = 0;
   bool w_CrvFl = false;
   bool w_DimFl = false;
+  // The dimension (1 + its index) whose text record came without a text: the library writes a
+  // dimension's text on the line after that record, so the next line may be its text.
+  int32_t w_DimTxtNo = 0;
   int32_t w_PtCol = 1;
   int32_t w_SlCol = 0;
 
@@ -298,6 +303,44 @@ class TJGdata {
   int32_t EntSldGN = 0;
   std::vector<TJwwEntSldD> EntSldG;
 
+  // ---- Views over the entity store ----
+  // The valid elements of each kind and of the order list: the first count elements, never the
+  // zeroed padding behind them (the arrays grow in steps of 1000, so EntLine.size() is no count).
+  // For range-for loops:  for (TJwwEntLine& l : jg.EntLines()) ...
+  // A view stays valid until its array grows (an entity of that kind added, a file read).
+  std::span<TJwwEntNo> EntNos() { return Counted(EntNo, EntN); }
+  std::span<const TJwwEntNo> EntNos() const { return Counted(EntNo, EntN); }
+  std::span<TJwwEntLine> EntLines() { return Counted(EntLine, EntLineN); }
+  std::span<const TJwwEntLine> EntLines() const { return Counted(EntLine, EntLineN); }
+  std::span<TJwwEntCircle> EntCircs() { return Counted(EntCirc, EntCircN); }
+  std::span<const TJwwEntCircle> EntCircs() const { return Counted(EntCirc, EntCircN); }
+  std::span<TJwwEntArc> EntArcs() { return Counted(EntArc, EntArcN); }
+  std::span<const TJwwEntArc> EntArcs() const { return Counted(EntArc, EntArcN); }
+  std::span<TJwwEntText> EntTexts() { return Counted(EntText, EntTextN); }
+  std::span<const TJwwEntText> EntTexts() const { return Counted(EntText, EntTextN); }
+  std::span<TJwwEntPnt> EntPnts() { return Counted(EntPnt, EntPntN); }
+  std::span<const TJwwEntPnt> EntPnts() const { return Counted(EntPnt, EntPntN); }
+  std::span<TJwwEntMark> EntMarks() { return Counted(EntMark, EntMarkN); }
+  std::span<const TJwwEntMark> EntMarks() const { return Counted(EntMark, EntMarkN); }
+  std::span<TJwwEntDim> EntDims() { return Counted(EntDim, EntDimN); }
+  std::span<const TJwwEntDim> EntDims() const { return Counted(EntDim, EntDimN); }
+  std::span<TJwwEntBlk> EntBlks() { return Counted(EntBlk, EntBlkN); }
+  std::span<const TJwwEntBlk> EntBlks() const { return Counted(EntBlk, EntBlkN); }
+  std::span<TJwwEntSld2> EntSld2s() { return Counted(EntSld2, EntSld2N); }
+  std::span<const TJwwEntSld2> EntSld2s() const { return Counted(EntSld2, EntSld2N); }
+  std::span<TJwwEntSld3> EntSld3s() { return Counted(EntSld3, EntSld3N); }
+  std::span<const TJwwEntSld3> EntSld3s() const { return Counted(EntSld3, EntSld3N); }
+  std::span<TJwwEntSld4> EntSld4s() { return Counted(EntSld4, EntSld4N); }
+  std::span<const TJwwEntSld4> EntSld4s() const { return Counted(EntSld4, EntSld4N); }
+  std::span<TJwwEntSldC> EntSldCs() { return Counted(EntSldC, EntSldCN); }
+  std::span<const TJwwEntSldC> EntSldCs() const { return Counted(EntSldC, EntSldCN); }
+  std::span<TJwwEntSldC> EntSldEs() { return Counted(EntSldE, EntSldEN); }
+  std::span<const TJwwEntSldC> EntSldEs() const { return Counted(EntSldE, EntSldEN); }
+  std::span<TJwwEntSldD> EntSldOs() { return Counted(EntSldO, EntSldON); }
+  std::span<const TJwwEntSldD> EntSldOs() const { return Counted(EntSldO, EntSldON); }
+  std::span<TJwwEntSldD> EntSldGs() { return Counted(EntSldG, EntSldGN); }
+  std::span<const TJwwEntSldD> EntSldGs() const { return Counted(EntSldG, EntSldGN); }
+
   // ---- Output state ----
   int32_t t_MemN = 0;
   std::vector<std::u16string> t_Mem;  // the output buffer, one record per element
@@ -320,7 +363,14 @@ class TJGdata {
   static void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
   void S_Init();
   void SendMem(std::u16string s);
+  // What the tool tells the host besides entities, each a record of its own: "h#" and the text
+  // (a note the host shows), "he" and the text (an error message the host shows), and "hd": the
+  // host deletes the entities that the user selected. Without "hd" the host keeps the selection
+  // and draws what the tool wrote beside it, so a tool that writes changed entities back in
+  // place of the selected ones says S_Delete first.
   void S_Comment(std::u16string_view s);
+  void S_Error(std::u16string_view s);
+  void S_Delete();
 
   // ---- Attribute commands (change-tracked records) ----
   void S_LGrp(int32_t lgrp);
@@ -409,6 +459,19 @@ class TJGdata {
                  int32_t a8);
 
  private:
+  // The first count elements of an array; a count beyond the array (a caller that released the
+  // arrays with DataFree and kept the counts) is cut to the array, a negative one is none.
+  template <typename T>
+  static std::span<T> Counted(std::vector<T>& a, int32_t count) {
+    return std::span<T>(a.data(),
+                        count <= 0 ? 0 : std::min(a.size(), static_cast<std::size_t>(count)));
+  }
+  template <typename T>
+  static std::span<const T> Counted(const std::vector<T>& a, int32_t count) {
+    return std::span<const T>(a.data(),
+                              count <= 0 ? 0 : std::min(a.size(), static_cast<std::size_t>(count)));
+  }
+
   // Defined below the class: every entity read or added passes through them.
   inline void AddEntNo(int32_t yn, int32_t no);
   TJwwEntAttr CurAttr() const {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "DecimalText.h"
@@ -93,8 +94,8 @@ struct TJGdataReader {
   using Row = void (*)(TJGdata& d, const Tokens& t);
 
   // The dispatch (the second half of ParseLine): carries out the first row of the table whose key
-  // test and count test both hold.
-  static void Dispatch(TJGdata& d, const Tokens& t);
+  // test and count test both hold. False when no row holds.
+  static bool Dispatch(TJGdata& d, const Tokens& t);
 
   // Header, layer, attribute, group and indicated-point records.
   static void FileName(TJGdata& d, const Tokens& t);
@@ -147,6 +148,8 @@ struct TJGdataReader {
   // After every entity of the keyed rows: marks and the point number belonged to it, and it ends
   // an open polyline or dimension group.
   static void EndKeyedEntity(TJGdata& d);
+  // The text of dimension number dim (1 + its index), from the line after its text record.
+  static void TakeDimensionText(TJGdata& d, int32_t dim, std::u16string text);
 
   // The fields of a text (or dimension text) after its att, from the working text attributes.
   static void FillText(const TJGdata& d, TJwwEntText& e, int32_t no, const Tokens& t);

@@ -207,7 +207,7 @@ const RowIndex& TheRowIndex() {
 
 }  // namespace
 
-void R::Dispatch(TJGdata& d, const Tokens& t) {
+bool R::Dispatch(TJGdata& d, const Tokens& t) {
   const RowIndex& index = TheRowIndex();
   // The key as it came (bytes or UTF-16): the packed tests need only its first four units and its
   // length, and only the few rows tested unit by unit ask for it as UTF-16.
@@ -234,9 +234,10 @@ void R::Dispatch(TJGdata& d, const Tokens& t) {
     }
     if (passes) {
       c.row->run(d, t);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 }  // namespace JwwGaibu

@@ -1,7 +1,9 @@
 // The entity records of the exchange file: lines, circles, arcs, texts, dimensions, points, marks,
 // blocks and solids. Each becomes one element of the entity store, stamped with the working
 // attributes that the attribute records before it set, and gets an entry in the order list.
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "EntityRules.h"
 #include "EntityStore.h"
@@ -83,11 +85,19 @@ void R::TextOrDimension(TJGdata& d, const Tokens& t) {
     e.lin.y2 = d.EntSunLine.y2;
     e.txt.att = d.CurAttr();
     FillText(d, e.txt, detail::kDimensionTextCode, t);
-  } else {
-    auto& e = S::Append(d, kKindText, d.EntText, d.EntTextN);
-    FillText(d, e, detail::TextCodeOf(t.key()), t);
+    EndKeyedEntity(d);
+    // Without a text here, the text may follow on a line of its own (the library's form).
+    if (e.txt.st.empty()) d.w_DimTxtNo = d.EntDimN;
+    return;
   }
+  auto& e = S::Append(d, kKindText, d.EntText, d.EntTextN);
+  FillText(d, e, detail::TextCodeOf(t.key()), t);
   EndKeyedEntity(d);
+}
+
+void R::TakeDimensionText(TJGdata& d, int32_t dim, std::u16string text) {
+  if (dim < 1 || dim > d.EntDimN || static_cast<std::size_t>(dim) > d.EntDim.size()) return;
+  d.EntDim[static_cast<std::size_t>(dim - 1)].txt.st = std::move(text);
 }
 
 void R::Point(TJGdata& d, const Tokens& t) {

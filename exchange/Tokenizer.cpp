@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
@@ -288,15 +289,15 @@ bool SplitPlainLine(std::basic_string_view<Char> s, TokenBuffer<Char>& tb, int32
 // Cuts the line s into tokens and hands them to the dispatch. The plain tokens at the start of the
 // line are slices of it; the full walk takes over where the first unit that needs it stands (in a
 // text record: the double quote before the text), in the state in which it would have come there
-// itself: the tokens before complete, the current one empty, split mode.
+// itself: the tokens before complete, the current one empty, split mode. False when the line is
+// empty or no row of the dispatch takes it.
 template <typename Char>
-void Tokenize(TJGdata& d, std::basic_string_view<Char> s) {
+bool Tokenize(TJGdata& d, std::basic_string_view<Char> s) {
   thread_local constinit TokenBuffer<Char> tb{};
   int32_t plain = 0;
   std::size_t resume = 0;
   if (SplitPlainLine(s, tb, plain, resume)) {
-    if (plain > 0) TJGdataReader::Dispatch(d, Tokens(tb.views.data(), plain, true));
-    return;
+    return plain > 0 && TJGdataReader::Dispatch(d, Tokens(tb.views.data(), plain, true));
   }
   thread_local WalkBuffer<Char> wb;
   std::basic_string<Char>& text = wb.text;
@@ -358,14 +359,40 @@ void Tokenize(TJGdata& d, std::basic_string_view<Char> s) {
   }
 
   const int32_t count = i + 1;
-  if (count == 1 && text.empty()) return;  // an empty line
+  if (count == 1 && text.empty()) return false;  // an empty line
   start[static_cast<std::size_t>(count)] = text.size();
   for (int32_t t = plain; t < count; ++t) {
     const std::size_t b = start[static_cast<std::size_t>(t)];
     tb.views[static_cast<std::size_t>(t)] =
         std::basic_string_view<Char>(text).substr(b, start[static_cast<std::size_t>(t) + 1] - b);
   }
-  TJGdataReader::Dispatch(d, Tokens(tb.views.data(), count, false));
+  return TJGdataReader::Dispatch(d, Tokens(tb.views.data(), count, false));
+}
+
+// The whole line as the text of a record, as literal mode takes the rest of a line: every unit
+// from U+0020 up, every control character (the tab included) dropped.
+template <typename Char>
+std::u16string LiteralText(std::basic_string_view<Char> s) {
+  std::u16string text;
+  text.reserve(s.size());
+  for (Char c : s)
+    if (UnitValue(c) >= 0x0020) text.push_back(static_cast<char16_t>(UnitValue(c)));
+  return text;
+}
+
+// The line after a dimension's text record that came without its text. The host writes the text
+// after the double quote of that record; the library's own writer (S_Dim) ends the record with
+// the double quote and puts the text on the next line, which a second reading would otherwise
+// lose (and replay as the measured length). The line becomes the dimension's text only when it is
+// nothing else: no row of the dispatch takes it and it is not blank. So a file of the host's
+// reads exactly as before, and a text that reads as a record of its own ("#", four numbers)
+// stays that record.
+template <typename Char>
+void TokenizeAfterDimension(TJGdata& d, std::basic_string_view<Char> s, int32_t dim) {
+  if (Tokenize(d, s)) return;
+  std::u16string text = LiteralText(s);
+  if (MyFunc::StripBlanks(text).empty()) return;
+  TJGdataReader::TakeDimensionText(d, dim, std::move(text));
 }
 
 }  // namespace
@@ -401,10 +428,18 @@ std::u16string_view Tokens::Text(int32_t k) const {
 }
 
 void TJGdata::ParseLine(std::u16string_view s) {
+  if (w_DimTxtNo != 0) [[unlikely]] {
+    TokenizeAfterDimension(*this, s, std::exchange(w_DimTxtNo, 0));
+    return;
+  }
   Tokenize(*this, s);
 }
 
 void TJGdata::ParseLine(std::string_view asciiLine) {
+  if (w_DimTxtNo != 0) [[unlikely]] {
+    TokenizeAfterDimension(*this, asciiLine, std::exchange(w_DimTxtNo, 0));
+    return;
+  }
   Tokenize(*this, asciiLine);
 }
 

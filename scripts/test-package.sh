@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Proves the two ways a project takes the library in: installs the library into a temporary prefix
 # and builds the example against it with find_package(Tovrin), then builds the example again with
-# Tovrin's sources as a subproject (add_subdirectory), as any other project would; each example
-# runs on a sample exchange file, and the file it writes must be the one expected. Then the
-# installed picture command draws that run. Last, the geometry built with a consumer's hostile
+# Tovrin's sources as a subproject (add_subdirectory), as any other project would; each build makes
+# the example's registration file with tovrin_add_registration, and each example runs on a sample
+# exchange file, which must come out as expected. Then the installed tovrin-host checks the
+# example's registration file and runs it natively (--native) on the sample as the host would, and
+# the installed picture command draws that run. Last, the geometry built with a consumer's hostile
 # options (tests/flags) must still give the bits of the reference tables.
 # Usage: scripts/test-package.sh   (extra arguments go to the configure step of the library)
 set -euo pipefail
@@ -19,7 +21,8 @@ if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 
 echo "== library: build and install into $work/prefix"
 cmake -S "$root" -B "$work/build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DTOVRIN_BUILD_TESTS=OFF -DTOVRIN_BUILD_TOOL=OFF -DTOVRIN_BUILD_PICTURE=ON -DTOVRIN_INSTALL=ON \
+  -DTOVRIN_BUILD_TESTS=OFF -DTOVRIN_BUILD_TOOL=OFF -DTOVRIN_BUILD_PICTURE=ON -DTOVRIN_BUILD_HOST=ON \
+  -DTOVRIN_INSTALL=ON \
   -DCMAKE_INSTALL_PREFIX="$work/prefix" "$@" >/dev/null
 cmake --build "$work/build" -j2
 cmake --install "$work/build" >/dev/null
@@ -34,9 +37,15 @@ cmake -S "$root/examples" -B "$work/subproject" "${generator[@]}" -DCMAKE_BUILD_
   -DTOVRIN_SOURCE_DIR="$root" >/dev/null
 cmake --build "$work/subproject" -j2
 if [ -e "$work/subproject/tovrin/tool" ] || [ -e "$work/subproject/tovrin/tests" ]; then
-  echo "test-package: as a subproject Tovrin must build its libraries only" >&2
+  echo "test-package: as a subproject Tovrin must build its libraries (and the tovrin-host asked for) only" >&2
   exit 1
 fi
+for build in example subproject; do
+  if ! cmp -s "$work/$build/MoveSelection.bat" "$work/example/MoveSelection.bat" || [ ! -s "$work/$build/MoveSelection.bat" ]; then
+    echo "test-package: the $build build made no registration file MoveSelection.bat, or another one" >&2
+    exit 1
+  fi
+done
 
 # Runs one build of the example on the sample and compares what it wrote with the expected file.
 run_example() {
@@ -51,6 +60,29 @@ run_example() {
 }
 run_example example
 run_example subproject
+
+echo "== tovrin-host: the example's registration file checked and run natively, as the host would"
+"$work/prefix/bin/tovrin-host" check "$work/example/MoveSelection.bat"
+"$work/prefix/bin/tovrin-host" run "$work/example/MoveSelection.bat" --native \
+  --drawing "$root/examples/sample/JWC_TEMP.TXT" --select -100,-100,200,200 --type 100 --type -50 \
+  --out "$work/run" | tee "$work/run.txt"
+grep -q "hd: the host deletes the 8 selected entities" "$work/run.txt"
+if ! cmp -s "$work/run/after.txt" "$root/examples/sample/run-expected.txt"; then
+  echo "test-package: the run wrote something else than examples/sample/run-expected.txt:" >&2
+  diff <(tr -d '\r' <"$root/examples/sample/run-expected.txt") <(tr -d '\r' <"$work/run/after.txt") >&2 || true
+  exit 1
+fi
+# A value left empty: the batch file does not start the tool, and the host reports so.
+status=0
+"$work/prefix/bin/tovrin-host" run "$work/example/MoveSelection.bat" --native \
+  --drawing "$root/examples/sample/JWC_TEMP.TXT" --select -100,-100,200,200 --type 100 --type "" \
+  >"$work/empty.txt" || status=$?
+if [ "$status" -ne 3 ] || ! grep -q "^not executed" "$work/empty.txt"; then
+  cat "$work/empty.txt" >&2
+  echo "test-package: with a value left empty the run must end not executed (status 3, not $status)" >&2
+  exit 1
+fi
+
 echo "== picture command: the example's run drawn by the installed tovrin-picture"
 "$work/prefix/bin/tovrin-picture" --title "move_selection 100 -50" \
   "$root/examples/sample/JWC_TEMP.TXT" "$work/JWC_TEMP.TXT" >"$work/picture.svg"
@@ -61,13 +93,22 @@ count() {
     END { printf "line %d circle %d text %d path %d", n["line"], n["circle"], n["text"], n["path"] }' "$2"
 }
 # Sent: a line, a circle, a text, a point, a solid, a polyline of two lines, a dimension (line and
-# text). Written: the same moved, except the dimension's text, which the library writes on a line
-# of its own after the record that the reader takes the text from.
-for want in "sent|line 4 circle 2 text 2 path 1" "written|line 4 circle 2 text 1 path 1"; do
+# text). Written: the same moved, the dimension's text too, which the library writes on a line of
+# its own after its record.
+for want in "sent|line 4 circle 2 text 2 path 1" "written|line 4 circle 2 text 2 path 1"; do
   group=${want%%|*}
   got=$(count "$group" "$work/picture.svg")
   if [ "$got" != "${want#*|}" ]; then
     echo "test-package: the picture's $group group holds $got, expected ${want#*|}" >&2
+    exit 1
+  fi
+done
+# The picture of the run through tovrin-host: the selection deleted (hd), what the tool wrote.
+for want in "sent|line 0 circle 0 text 0 path 0" "written|line 4 circle 2 text 2 path 1"; do
+  group=${want%%|*}
+  got=$(count "$group" "$work/run/picture.svg")
+  if [ "$got" != "${want#*|}" ]; then
+    echo "test-package: the run's picture: the $group group holds $got, expected ${want#*|}" >&2
     exit 1
   fi
 done

@@ -109,6 +109,18 @@ bool SameVal(double a, double b);
 // Each coordinate on its own within 1e-10.
 bool SamePoint(double x1, double y1, double x2, double y2);
 
+// ---- The command line --------------------------------------------------------------------------
+
+// Parameter n of the program's command line (1 for the first after the program's name) as a
+// UTF-16 text, or the empty text when there is none; argc and argv are those of main. A path
+// taken from here names the same file on every platform. On Windows the parameter is read again
+// from the system's UTF-16 command line (split as CommandLineToArgvW splits it, as the C runtime
+// splits argv): the argv of a narrow main holds the ANSI code page's version of it, in which
+// every character outside that code page is lost (a Japanese folder name on a Western system)
+// and the path names no file. Elsewhere argv's bytes are a path's bytes, decoded by
+// PathFromBytes (TextFile.h): UTF-8 as usual, any other byte kept as a unit of its own.
+std::u16string ParamStr(int argc, char** argv, int n);
+
 // ---- UTF-8 helpers (command lines, paths and messages on platforms that speak UTF-8) -----------
 
 // Invalid UTF-8 becomes U+FFFD; a lone surrogate becomes U+FFFD on the way out.

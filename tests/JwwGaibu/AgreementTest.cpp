@@ -242,7 +242,7 @@ TEST_P(Agreement, TextKindAndKeyOfEveryTextRecord) {
   }
 }
 
-TEST_P(Agreement, DimensionComesBackWithoutItsText) {
+TEST_P(Agreement, DimensionComesBackWithItsText) {
   WriteCommonAttributes();
   w.S_Mjs(0, 2, 2, 0, 7, 0);
   w.S_Dim(0, 0, 30, 40, 15, 22, 1, 0, u"50 mm");
@@ -265,13 +265,14 @@ TEST_P(Agreement, DimensionComesBackWithoutItsText) {
   EXPECT_EQ(d.txt.x2, 1.0);
   EXPECT_EQ(d.txt.y2, 0.0);
   EXPECT_EQ(d.txt.mw, 2.0);
-  EXPECT_TRUE(d.txt.st.empty()) << "the text stands on its own record, which the reader skips";
+  EXPECT_EQ(d.txt.st, u"50 mm") << "the text stands on a line of its own after its record";
 
   const TJwwEntDim& e = r->EntDim[1];
   EXPECT_EQ(e.lin.x2, 3.0);
   EXPECT_EQ(e.lin.y2, 4.0);
   EXPECT_EQ(e.txt.x2, 0.0);
   EXPECT_EQ(e.txt.y2, 1.0);
+  EXPECT_EQ(e.txt.st, u"5");
 }
 
 // ---- Solids -------------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
@@ -512,6 +514,55 @@ TEST(EntityAdders, ArraysAndOrderListGrowInStepsOfAThousand) {
   d.A_Line(0, 0, 1, 1);  // another kind starts its own array
   EXPECT_EQ(d.EntLine.size(), 1000u);
   EXPECT_EQ(d.EntNo[1001].no, 0);
+}
+
+TEST(EntityViews, ARangeForWalksTheCountedElementsOnly) {
+  TJGdata d;
+  d.A_Line(0, 0, 1, 0);
+  d.A_Line(0, 0, 2, 0);
+  d.A_Circle(0, 0, 1);
+  ASSERT_EQ(d.EntLine.size(), 1000u) << "the array is padded";
+  double length = 0;
+  for (const TJwwEntLine& l : d.EntLines()) length += l.x2 - l.x1;
+  EXPECT_EQ(length, 3);
+  for (TJwwEntLine& l : d.EntLines()) l.y2 = 5;  // the views write into the store
+  EXPECT_EQ(d.EntLine[1].y2, 5);
+  EXPECT_EQ(d.EntLine[2].y2, 0);
+
+  const TJGdata& c = d;
+  ASSERT_EQ(c.EntNos().size(), 3u);
+  EXPECT_EQ(c.EntNos()[2].yn, kKindCircle);
+  EXPECT_EQ(c.EntCircs().size(), 1u);
+  EXPECT_EQ(&c.EntCircs()[0], &d.EntCirc[0]);
+  EXPECT_TRUE(c.EntArcs().empty()) << "a kind without entities, without an array";
+
+  // Every kind's view has exactly that kind's count, also when a file filled the store.
+  TJGdata f;
+  for (std::u16string_view line :
+       {u"ci 1 2 3", u"ci 1 2 3 4 5 6 7", u"ch 0 0 1 0 \"t", u"pt 1 2", u"pt 1 2 3 4 5",
+        u"BL 1 2 b", u"msg", u"0 0 1 0", u"cs 0 0 1 0 \"d", u"sl 0 0 1 0", u"sl 0 0 1 0 1 1",
+        u"sl 0 0 1 0 1 1 0 1", u"sc 0 0 5 1 0 0 360 0", u"se 0 0 5 1 0 0 360 0",
+        u"so 0 0 5 1 0 0 360 2", u"sg 0 0 5 1 0 0 360 2", u"1 2 3 4"})
+    I::ParseLine(f, line);
+  const std::pair<std::size_t, int32_t> sizes[] = {
+      {f.EntNos().size(), f.EntN},       {f.EntLines().size(), f.EntLineN},
+      {f.EntCircs().size(), f.EntCircN}, {f.EntArcs().size(), f.EntArcN},
+      {f.EntTexts().size(), f.EntTextN}, {f.EntPnts().size(), f.EntPntN},
+      {f.EntMarks().size(), f.EntMarkN}, {f.EntDims().size(), f.EntDimN},
+      {f.EntBlks().size(), f.EntBlkN},   {f.EntSld2s().size(), f.EntSld2N},
+      {f.EntSld3s().size(), f.EntSld3N}, {f.EntSld4s().size(), f.EntSld4N},
+      {f.EntSldCs().size(), f.EntSldCN}, {f.EntSldEs().size(), f.EntSldEN},
+      {f.EntSldOs().size(), f.EntSldON}, {f.EntSldGs().size(), f.EntSldGN},
+  };
+  for (std::size_t k = 0; k < std::size(sizes); ++k) {
+    EXPECT_EQ(sizes[k].first, static_cast<std::size_t>(sizes[k].second)) << "view " << k;
+    EXPECT_EQ(sizes[k].second, k == 0 ? 15 : 1) << "view " << k;
+  }
+
+  // Counts that the arrays no longer back (released by DataFree) give empty views.
+  f.DataFree();
+  EXPECT_TRUE(f.EntLines().empty());
+  EXPECT_TRUE(f.EntNos().empty());
 }
 
 }  // namespace

@@ -109,6 +109,26 @@ TEST(OutputBuffer, CommentStopAndInit) {
   EXPECT_EQ(I::w_IPNo(d), 4);
 }
 
+TEST(OutputBuffer, NoteErrorAndDeletionAreRecordsOfTheirOwnThatTheReaderSkips) {
+  TJGdata d;
+  d.S_Delete();
+  d.S_Comment(u"メモ 1");
+  d.S_Error(u"線がありません");
+  d.S_Error(u"");
+  ASSERT_EQ(d.t_MemN, 4);
+  EXPECT_EQ(d.t_Mem[0], u"hd");
+  EXPECT_EQ(d.t_Mem[1], u"h#メモ 1");
+  EXPECT_EQ(d.t_Mem[2], u"he線がありません");
+  EXPECT_EQ(d.t_Mem[3], u"he");
+
+  // What a tool tells the host is no drawing: read back, it changes nothing.
+  TJGdata back;
+  for (int32_t i = 0; i < d.t_MemN; ++i) I::ParseLine(back, d.t_Mem[i]);
+  EXPECT_EQ(back.EntN, 0);
+  EXPECT_EQ(back.IPointN, 0);
+  EXPECT_EQ(back.CurLGrp, 0);
+}
+
 TEST(ExchangeObject, CopyEntAttrCopiesAllSevenFields) {
   TJwwEntAttr a{};
   const TJwwEntAttr b{1, 2, 3, 4, 5, 6, 7};

@@ -1,6 +1,7 @@
 // Entity records of the exchange file: each lands in the store with the attributes read before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -229,6 +230,61 @@ TEST(EntityRecords, DimensionWithoutAnyLineTakesTheInitialOne) {
   EXPECT_EQ(lin.x2, 1);
   EXPECT_EQ(lin.att.Col, 1);
   EXPECT_EQ(lin.att.Ltp, 1);
+}
+
+// The library's writer puts a dimension's text on the line after its "cs" record, which ends with
+// the double quote; the host puts it after the quote. The next line is the text only when it is
+// nothing else, so that whatever the host wrote reads as before.
+TEST(EntityRecords, ADimensionTextOnTheLineAfterItsRecordIsTakenWhenItIsNothingElse) {
+  struct Case {
+    std::u16string_view header;  // the dimension's "cs" record
+    std::u16string_view next;    // the line after it
+    std::u16string_view text;    // the dimension's text afterwards
+    int32_t lines;               // line entities afterwards
+    int32_t layerGroup;          // CurLGrp afterwards
+    const char* why;
+  } cases[] = {
+      {u"cs 1 2 1 0 \"", u"ABC", u"ABC", 0, 0, "the library's form"},
+      {u"cs 1 2 1 0 \"", u"30.5", u"30.5", 0, 0, "a number alone is no record"},
+      {u"cs 1 2 1 0 \"", u"寸法 \"A\" 1\t2", u"寸法 \"A\" 12", 0, 0,
+       "the whole line, as literal mode takes it: quotes kept, the tab dropped"},
+      {u"cs 1 2 1 0 \"", u"  x  ", u"  x  ", 0, 0, "blanks around the text stay"},
+      {u"cs 1 2 1 0 \"", u"lg3", u"", 0, 3, "a record stays a record"},
+      {u"cs 1 2 1 0 \"", u"5 6 7 8", u"", 1, 0, "four numbers stay a line"},
+      {u"cs 1 2 1 0 \"", u"   ", u"", 0, 0, "a blank line is no text"},
+      {u"cs 1 2 1 0 \"", u"", u"", 0, 0, "nor is an empty one"},
+      {u"cs 1 2 1 0 \"T", u"ABC", u"T", 0, 0, "the host's form: the next line is left alone"},
+      {u"cs 1 2 1 0 ", u"ABC", u"ABC", 0, 0, "no quote, no text: the same as the library's form"},
+  };
+  for (const Case& c : cases) {
+    for (bool ascii : {false, true}) {
+      SCOPED_TRACE(std::string(c.why) + (ascii ? ", lines as bytes" : ", lines as UTF-16"));
+      TJGdata d;
+      Feed(d, {u"msg", u"0 0 3 4"});
+      for (std::u16string_view line : {c.header, c.next}) {
+        const bool isAscii =
+            std::all_of(line.begin(), line.end(), [](char16_t u) { return u < 0x80; });
+        if (ascii && isAscii) {
+          I::ParseAsciiLine(d, std::string(line.begin(), line.end()));
+        } else {
+          I::ParseLine(d, line);
+        }
+      }
+      ASSERT_EQ(d.EntDimN, 1);
+      EXPECT_EQ(d.EntDim[0].txt.st, c.text);
+      EXPECT_EQ(d.EntLineN, c.lines);
+      EXPECT_EQ(d.CurLGrp, c.layerGroup);
+      EXPECT_EQ(d.EntN, 1 + c.lines);
+    }
+  }
+  // Only the line right after the record; and a text record outside a dimension group waits for
+  // nothing.
+  TJGdata d;
+  Feed(d, {u"msg", u"0 0 3 4", u"cs 1 2 1 0 \"", u"lg1", u"ABC", u"cs 0 0 1 0 \"", u"DEF"});
+  ASSERT_EQ(d.EntDimN, 1);
+  EXPECT_EQ(d.EntDim[0].txt.st, u"");
+  ASSERT_EQ(d.EntTextN, 1);
+  EXPECT_EQ(d.EntText[0].st, u"");
 }
 
 TEST(EntityRecords, SolidReductionWithTheReadersTolerance) {

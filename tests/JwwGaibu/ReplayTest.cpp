@@ -779,7 +779,7 @@ class SameEntity {
         EXPECT_EQ(y.lin.x1, x.lin.x1);
         EXPECT_EQ(y.lin.y2, x.lin.y2);
         Lettering(x.txt, y.txt);
-        EXPECT_EQ(y.txt.st, u"") << "the dimension text stands on a record the reader skips";
+        EXPECT_EQ(y.txt.st, x.txt.st) << "the dimension text, on the line after its record";
         break;
       }
       case kKindSolid2:
@@ -912,6 +912,39 @@ TEST(RoundTrip, OverridesShowOnEveryEntity) {
 TEST(RoundTrip, SolidColourTenPaintsEverySolidInTheOverrideRgb) {
   constexpr int32_t kOver[8] = {-1, -1, 10, -1, -1, -1, -1, 0x00FF00};
   ExpectRoundTrip(kOver);
+}
+
+// A tool that reads what a tool (or itself) wrote and writes it again: the second pass writes the
+// same bytes, dimension texts included (the writer puts them on a line of their own).
+TEST(RoundTrip, ASecondPassOverItsOwnOutputWritesTheSameBytes) {
+  tovrin_test::TempDir folder;
+  const std::u16string first = folder.U16("first.txt"), second = folder.U16("second.txt");
+  {
+    TJGdata d;
+    d.S_Init();
+    d.A_Col(3, 0);
+    d.A_Dim(0, 0, 3, 4, 1, -2, 1, 0, u"ABC 寸法");
+    d.A_Dim(0, 0, 3, 4, 1, -2, 1, 0, u"");   // measured: "5"
+    d.A_Dim(0, 0, 6, 8, 1, -2, 1, 0, u"#");  // a text that reads as a record of its own
+    d.A_Line(0, 0, 1, 1);
+    d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    ASSERT_TRUE(d.SaveTempFile(first));
+  }
+  TJGdata back;
+  ASSERT_TRUE(back.OpenTempFile(first));
+  ASSERT_EQ(back.EntDimN, 3);
+  EXPECT_EQ(back.EntDim[0].txt.st, u"ABC 寸法");
+  EXPECT_EQ(back.EntDim[1].txt.st, u"5");
+  EXPECT_EQ(back.EntDim[2].txt.st, u"") << "\"#\" ends the group instead";
+  back.S_Init();
+  back.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_TRUE(back.SaveTempFile(second));
+  const std::string a = tovrin_test::ReadBytes(folder / "first.txt");
+  const std::string b = tovrin_test::ReadBytes(folder / "second.txt");
+  // The third dimension comes back with its measured length in place of "#".
+  const std::size_t hash = a.find("\r\n#\r\n");
+  ASSERT_NE(hash, std::string::npos);
+  EXPECT_EQ(b, a.substr(0, hash) + "\r\n10\r\n" + a.substr(hash + 5));
 }
 
 TEST(RoundTrip, PolylineGroupsComeBackAsGroupsAfterTheOtherEntities) {

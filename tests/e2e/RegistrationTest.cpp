@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -315,7 +316,18 @@ TEST_P(RegistrationRun, DrawsWhatItsSwitchDrawsOrLeavesBothFilesAlone) {
   const std::vector<std::string> options = Options();
   args.insert(args.end(), options.begin(), options.end());
 
-  const Outcome o = RunHost(args, work_);
+  Outcome o = RunHost(args, work_);
+  // Wine now and then ends a start with status 1 before the program has run (see the end-to-end
+  // harness, tests/e2e/Harness.cpp): the host then finds its own file and the settings file is
+  // untouched. A run of a case that must draw and that ended so is made once more, and the log
+  // says so; a tool that really ended so would do it again.
+  if (c.run && TheSetup().windowsTool && o.status == 3 &&
+      ReadBytes(folder_ / "JWC_TEMP.TXT") == ReadBytes(work_ / "out" / "before.txt") &&
+      ReadBytes(folder_ / "tovrin.dat") == SettingsFile()) {
+    std::fprintf(stderr, "registration: %s ended as if Wine had not started it; run again\n",
+                 c.file.c_str());
+    o = RunHost(args, work_);
+  }
   const std::string before = ReadBytes(work_ / "out" / "before.txt");
   const std::string after = ReadBytes(folder_ / "JWC_TEMP.TXT");
   const std::string settings = ReadBytes(folder_ / "tovrin.dat");

@@ -87,14 +87,19 @@ std::string AsUtf16(const std::u16string& path) {
   return out;
 }
 
-// The same text with a control character (U+0001) before every line break and at the end of a
-// last line without one, in the file's own encoding.
+// The same text with a control character (U+0001) at the end of every line (before its CR, LF or
+// CR LF) and at the end of a last line without a break, in the file's own encoding.
 std::string WithControlAtLineEnds(std::string_view bytes) {
   auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
   std::string out;
   if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
     const bool be = starts("\xFE\xFF");
     const std::string control = be ? std::string("\0\x01", 2) : std::string("\x01\0", 2);
+    // The LF of a CR LF pair ends the same line as its CR: nothing goes between them.
+    auto lfAfterCr = [&](std::size_t i, unsigned lo) {
+      return lo == '\n' && i >= 4 && bytes[be ? i - 2 : i - 1] == 0 &&
+             bytes[be ? i - 1 : i - 2] == '\r';
+    };
     out.assign(bytes.substr(0, 2));
     bool lineOpen = false;
     std::size_t i = 2;
@@ -102,7 +107,7 @@ std::string WithControlAtLineEnds(std::string_view bytes) {
       const unsigned hi = static_cast<unsigned char>(bytes[be ? i : i + 1]);
       const unsigned lo = static_cast<unsigned char>(bytes[be ? i + 1 : i]);
       const bool brk = hi == 0 && (lo == '\r' || lo == '\n');
-      if (brk) out += control;
+      if (brk && !lfAfterCr(i, lo)) out += control;
       out.append(bytes.substr(i, 2));
       lineOpen = !brk;
     }
@@ -118,7 +123,8 @@ std::string WithControlAtLineEnds(std::string_view bytes) {
   bool lineOpen = false;
   for (; i < bytes.size(); ++i) {
     const bool brk = bytes[i] == '\r' || bytes[i] == '\n';
-    if (brk) out += '\x01';
+    const bool lfAfterCr = bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r';
+    if (brk && !lfAfterCr) out += '\x01';
     out += bytes[i];
     lineOpen = !brk;
   }

@@ -15,6 +15,7 @@
 
 #include "Host.h"
 #include "MyFunc.h"
+#include "TextFile.h"
 
 namespace Host {
 
@@ -163,40 +164,11 @@ std::string EncodeCp932Lossy(std::u16string_view text) {
 bool DecodeUtf8(std::string_view bytes, std::u16string& text, std::size_t& bad) {
   text.clear();
   for (std::size_t i = 0; i < bytes.size();) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    std::uint32_t cp = c;
-    std::size_t need = 0;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (c < 0x80) {
-      need = 0;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      need = 1;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      need = 2;
-      cp = c & 0x0F;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      need = 3;
-      cp = c & 0x07;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
+    std::uint32_t cp = 0;
+    const int n = MyFunc::Utf8SequenceAt(bytes.substr(i), cp);
+    if (n == 0) {
       bad = i;
       return false;
-    }
-    if (need > 0 && i + need >= bytes.size()) {
-      bad = i;
-      return false;
-    }
-    for (std::size_t k = 1; k <= need; ++k) {
-      const auto t = static_cast<unsigned char>(bytes[i + k]);
-      if (t < (k == 1 ? lo : 0x80) || t > (k == 1 ? hi : 0xBF)) {
-        bad = i;
-        return false;
-      }
-      cp = cp << 6 | (t & 0x3F);
     }
     if (cp >= 0x10000) {
       text.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
@@ -204,7 +176,7 @@ bool DecodeUtf8(std::string_view bytes, std::u16string& text, std::size_t& bad) 
     } else {
       text.push_back(static_cast<char16_t>(cp));
     }
-    i += need + 1;
+    i += static_cast<std::size_t>(n);
   }
   return true;
 }

@@ -15,10 +15,40 @@ namespace {
 
 constexpr char16_t kByteEscape = 0xDC00;  // + the byte, 80 ... FF
 
-// The length of the valid UTF-8 sequence at p (1 ... 4 bytes) and its code point, or 0 when the
-// bytes there are no valid sequence (the rules of Utf.cpp: no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-int ValidSequence(const unsigned char* p, const unsigned char* end, std::uint32_t& cp) {
+void AppendUtf8(std::uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+void AppendUtf16(std::uint32_t cp, std::u16string& out) {
+  if (cp >= 0x10000) {
+    cp -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (cp >> 10));
+    out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  } else {
+    out += static_cast<char16_t>(cp);
+  }
+}
+
+}  // namespace
+
+int Utf8SequenceAt(std::string_view bytes, std::uint32_t& cp) {
+  if (bytes.empty()) return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
   const unsigned c = *p;
   if (c < 0x80) {
     cp = c;
@@ -51,45 +81,18 @@ int ValidSequence(const unsigned char* p, const unsigned char* end, std::uint32_
   return need + 1;
 }
 
-void AppendUtf8(std::uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-}  // namespace
-
 std::u16string PathFromBytes(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* const end = p + bytes.size();
-  while (p < end) {
+  for (std::size_t i = 0; i < bytes.size();) {
     std::uint32_t cp = 0;
-    const int n = ValidSequence(p, end, cp);
+    const int n = Utf8SequenceAt(bytes.substr(i), cp);
     if (n == 0) {
-      out += static_cast<char16_t>(kByteEscape + *p++);
-    } else if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-      p += n;
-    } else {
-      out += static_cast<char16_t>(cp);
-      p += n;
+      out += static_cast<char16_t>(kByteEscape + static_cast<unsigned char>(bytes[i++]));
+      continue;
     }
+    AppendUtf16(cp, out);
+    i += static_cast<std::size_t>(n);
   }
   return out;
 }

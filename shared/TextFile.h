@@ -221,6 +221,10 @@ void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine
 std::u16string DecodeText(std::string_view bytes, TextEncoding encoding);
 std::string EncodeAnsi(std::u16string_view text);
 std::string EncodeUtf8(std::u16string_view text);
+// The valid UTF-8 sequence at the start of bytes: its length (1 ... 4 bytes) and its code point in
+// cp, or 0 when none starts there (the rules of the decoding: no overlong forms, no surrogates,
+// nothing above U+10FFFF). For callers that must refuse invalid UTF-8 rather than replace it.
+int Utf8SequenceAt(std::string_view bytes, std::uint32_t& cp);
 
 // ---- Test seam: file-operation faults -----------------------------------------------------------
 

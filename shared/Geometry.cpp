@@ -62,6 +62,15 @@ bool X87RoundsAsExt() {
 }  // namespace
 #endif
 
+namespace {
+// Out of line, so that the x87 form below stays a leaf without the frame that Ext's operations need.
+[[gnu::noinline]] double DistanceInSoftware(double x1, double y1, double x2, double y2) {
+  const Ext dx = E(x2) - E(x1);
+  const Ext dy = E(y2) - E(y1);
+  return Sqrt(dx * dx + dy * dy).ToDouble();
+}
+}  // namespace
+
 double Distance(double x1, double y1, double x2, double y2) {
 #if defined(TOVRIN_X87)
   // The blank dimensions of an exchange file compute one distance each: in the x87 it costs what
@@ -72,9 +81,7 @@ double Distance(double x1, double y1, double x2, double y2) {
     return static_cast<double>(std::sqrt(dx * dx + dy * dy));
   }
 #endif
-  const Ext dx = E(x2) - E(x1);
-  const Ext dy = E(y2) - E(y1);
-  return Sqrt(dx * dx + dy * dy).ToDouble();
+  return DistanceInSoftware(x1, y1, x2, y2);
 }
 
 bool SameVal(double a, double b) {

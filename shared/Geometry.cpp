@@ -63,7 +63,7 @@ bool X87RoundsAsExt() {
 #endif
 
 namespace {
-// Out of line, so that the x87 form below stays a leaf without the frame that Ext's operations need.
+// Out of line, so that the x87 form below stays a leaf without the frame of Ext's operations.
 [[gnu::noinline]] double DistanceInSoftware(double x1, double y1, double x2, double y2) {
   const Ext dx = E(x2) - E(x1);
   const Ext dy = E(y2) - E(y1);

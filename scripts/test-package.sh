@@ -92,26 +92,27 @@ count() {
     on { split($1, t, "<"); n[t[2]]++ }
     END { printf "line %d circle %d text %d path %d", n["line"], n["circle"], n["text"], n["path"] }' "$2"
 }
+# What each group of a picture holds: expect_groups PICTURE WHICH "group|counts" ...
+expect_groups() {
+  local picture=$1 which=$2 want group got
+  shift 2
+  for want in "$@"; do
+    group=${want%%|*}
+    got=$(count "$group" "$picture")
+    if [ "$got" != "${want#*|}" ]; then
+      echo "test-package: $which: the $group group holds $got, expected ${want#*|}" >&2
+      exit 1
+    fi
+  done
+}
 # Sent: a line, a circle, a text, a point, a solid, a polyline of two lines, a dimension (line and
 # text). Written: the same moved, the dimension's text too, which the library writes on a line of
 # its own after its record.
-for want in "sent|line 4 circle 2 text 2 path 1" "written|line 4 circle 2 text 2 path 1"; do
-  group=${want%%|*}
-  got=$(count "$group" "$work/picture.svg")
-  if [ "$got" != "${want#*|}" ]; then
-    echo "test-package: the picture's $group group holds $got, expected ${want#*|}" >&2
-    exit 1
-  fi
-done
+expect_groups "$work/picture.svg" "the picture" \
+  "sent|line 4 circle 2 text 2 path 1" "written|line 4 circle 2 text 2 path 1"
 # The picture of the run through tovrin-host: the selection deleted (hd), what the tool wrote.
-for want in "sent|line 0 circle 0 text 0 path 0" "written|line 4 circle 2 text 2 path 1"; do
-  group=${want%%|*}
-  got=$(count "$group" "$work/run/picture.svg")
-  if [ "$got" != "${want#*|}" ]; then
-    echo "test-package: the run's picture: the $group group holds $got, expected ${want#*|}" >&2
-    exit 1
-  fi
-done
+expect_groups "$work/run/picture.svg" "the run's picture" \
+  "sent|line 0 circle 0 text 0 path 0" "written|line 4 circle 2 text 2 path 1"
 # The geometry's bits must not depend on the including build's options: fused multiply-adds
 # (-ffp-contract=fast with an FMA-capable -march), GNU mode, -O3. tests/flags takes Tovrin in as a
 # subproject and also compiles the geometry's sources straight into a program of its own, where

@@ -387,18 +387,21 @@ class Interpreter {
     std::filesystem::path path = NativePath(program);
     if (path.is_relative()) path = NativePath(cwd_) / path;
     if (!std::filesystem::is_regular_file(path)) {
-      Fail(pc, "no native build of " + Utf8(c.program) + " at " + path.string() +
+      Fail(pc, "no native build of " + Utf8(c.program) + " at " +
+                   MyFunc::PathForDisplay(MyFunc::PathText(path)) +
                    " (build the tool for this machine, or run the file without --native under "
                    "Wine)");
       return false;
     }
-    std::u16string started = path.u16string();
+    std::u16string started = MyFunc::PathText(path);
     for (const auto& a : c.args) started += u" " + a;
     result_.started.push_back(started);
     std::string failure;
-    const int status = exec_(path.u16string(), c.args, cwd_, result_.output, failure, context_);
+    const int status =
+        exec_(MyFunc::PathText(path), c.args, cwd_, result_.output, failure, context_);
     if (status < 0) {
-      Fail(pc, failure.empty() ? "cannot start " + path.string() : failure);
+      Fail(pc, failure.empty() ? "cannot start " + MyFunc::PathForDisplay(MyFunc::PathText(path))
+                               : failure);
       return false;
     }
     errorlevel_ = status;
@@ -409,7 +412,7 @@ class Interpreter {
   static std::filesystem::path NativePath(std::u16string_view p) {
     std::u16string s(p);
     std::replace(s.begin(), s.end(), u'\\', u'/');
-    return std::filesystem::path(s);
+    return MyFunc::FsPath(s);
   }
 
   static std::u16string Unquoted(std::u16string_view s) {
@@ -481,15 +484,15 @@ class Interpreter {
     if (n == 0 || m.find(u'f') != std::u16string::npos || m.find(u'p') != std::u16string::npos)
       p = std::filesystem::absolute(p);
     std::u16string r;
-    if (m.find(u'f') != std::u16string::npos) return p.u16string();
+    if (m.find(u'f') != std::u16string::npos) return MyFunc::PathText(p);
     // No drive letters here: d gives nothing.
     if (m.find(u'p') != std::u16string::npos) {
-      std::u16string folder = p.parent_path().u16string();
+      std::u16string folder = MyFunc::PathText(p.parent_path());
       if (folder.empty() || folder.back() != u'/') folder.push_back(u'/');
       r += folder;
     }
-    if (m.find(u'n') != std::u16string::npos) r += p.stem().u16string();
-    if (m.find(u'x') != std::u16string::npos) r += p.extension().u16string();
+    if (m.find(u'n') != std::u16string::npos) r += MyFunc::PathText(p.stem());
+    if (m.find(u'x') != std::u16string::npos) r += MyFunc::PathText(p.extension());
     return r;
   }
 

@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "MyFunc.h"
+#include "TextFile.h"
 
 namespace Host {
 
@@ -38,14 +40,25 @@ namespace Host {
 // the machine's own code page is. These never guess: a byte sequence that is no character, or a
 // character without a form of its own (one that would come back as another), is refused.
 // On failure `bad` is the index of the first byte (decoding) or unit (encoding) that fails.
-bool DecodeCp932(std::string_view bytes, std::u16string& text, std::size_t& bad);
-bool EncodeCp932(std::u16string_view text, std::string& bytes, std::size_t& bad);
+// (The shared converter of the text layer, strictly, in code page 932.)
+inline bool DecodeCp932(std::string_view bytes, std::u16string& text, std::size_t& bad) {
+  return MyFunc::DecodeCodePageStrict(bytes, MyFunc::CodePage::Cp932, text, bad);
+}
+inline bool EncodeCp932(std::u16string_view text, std::string& bytes, std::size_t& bad) {
+  return MyFunc::EncodeCodePageStrict(text, MyFunc::CodePage::Cp932, bytes, bad);
+}
 // For what the host writes from a drawing: anything without a form becomes "?".
-std::string EncodeCp932Lossy(std::u16string_view text);
+inline std::string EncodeCp932Lossy(std::u16string_view text) {
+  return MyFunc::EncodeCodePage(text, MyFunc::CodePage::Cp932);
+}
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool DecodeUtf8(std::string_view bytes, std::u16string& text, std::size_t& bad);
+inline bool DecodeUtf8(std::string_view bytes, std::u16string& text, std::size_t& bad) {
+  return MyFunc::DecodeUtf8Strict(bytes, text, bad);
+}
 
-std::string Utf8(std::u16string_view text);
+inline std::string Utf8(std::u16string_view text) {
+  return MyFunc::Utf16ToUtf8(text);
+}
 
 // ---- Findings
 // ------------------------------------------------------------------------------------

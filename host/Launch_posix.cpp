@@ -148,7 +148,7 @@ int ExecNative(const std::u16string& program, const std::vector<std::u16string>&
 // The path of a file of this machine as a program under Wine sees it: Wine's drive Z: is the
 // root of the file system.
 std::u16string WinePath(const std::u16string& path) {
-  std::u16string p = fs::absolute(fs::path(path)).lexically_normal().u16string();
+  std::u16string p = MyFunc::PathText(fs::absolute(MyFunc::FsPath(path)).lexically_normal());
   for (char16_t& c : p)
     if (c == u'/') c = u'\\';
   return u"Z:" + p;
@@ -173,7 +173,7 @@ TRunOutcome RunBatchFile(const std::u16string& bat, const std::vector<std::u16st
     return out;
   }
   if (options.native) {
-    const std::string bytes = ReadAll(fs::path(bat));
+    const std::string bytes = ReadAll(MyFunc::FsPath(bat));
     std::vector<std::u16string> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {

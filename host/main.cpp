@@ -110,26 +110,15 @@ std::u16string PathArg(const std::string& arg) {
 }
 
 fs::path FsPath(const std::u16string& p) {
-#ifdef _WIN32
-  return fs::path(std::wstring(p.begin(), p.end()));
-#else
-  std::string bytes;
-  MyFunc::PathToBytes(p, bytes);
-  return fs::path(bytes);
-#endif
+  return MyFunc::FsPath(p);
 }
 
 std::u16string U16(const fs::path& p) {
-#ifdef _WIN32
-  const std::wstring w = p.wstring();
-  return std::u16string(w.begin(), w.end());
-#else
-  return MyFunc::PathFromBytes(p.string());
-#endif
+  return MyFunc::PathText(p);
 }
 
 std::string Shown(const fs::path& p) {
-  return MyFunc::Utf16ToUtf8(U16(p));
+  return MyFunc::PathForDisplay(U16(p));
 }
 
 std::optional<std::string> ReadBytes(const fs::path& p) {

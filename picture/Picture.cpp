@@ -101,24 +101,9 @@ TShape TextOf(const TJGdata& jg, TSide side, const JwwGaibu::TJwwEntText& t) {
 // The number of characters of a UTF-8 text, wide (East Asian) characters counting nearly double.
 double TextUnits(const std::string& text) {
   double units = 0.0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    char32_t cp = b;
-    std::size_t len = 1;
-    if (b >= 0xF0) {
-      len = 4;
-      cp = b & 0x07u;
-    } else if (b >= 0xE0) {
-      len = 3;
-      cp = b & 0x0Fu;
-    } else if (b >= 0xC0) {
-      len = 2;
-      cp = b & 0x1Fu;
-    }
-    for (std::size_t k = 1; k < len && i + k < text.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-    units += (cp >= 0x2E80) ? 1.7 : 1.0;
-    i += len;
+  for (char16_t u : MyFunc::Utf8ToUtf16(text)) {
+    if (MyFunc::IsLowSurrogate(u)) continue;  // the second half of a character counted already
+    units += (u >= 0x2E80) ? 1.7 : 1.0;
   }
   return units;
 }

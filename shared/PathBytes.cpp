@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "TextFile.h"
+#include "TextFilePlatform.h"
 
 namespace MyFunc {
 
@@ -48,37 +49,8 @@ void AppendUtf16(std::uint32_t cp, std::u16string& out) {
 int Utf8SequenceAt(std::string_view bytes, std::uint32_t& cp) {
   if (bytes.empty()) return 0;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* const end = p + bytes.size();
-  const unsigned c = *p;
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  }
-  int need;
-  unsigned lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    need = 1;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    need = 2;
-    cp = c & 0x0F;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    need = 3;
-    cp = c & 0x07;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  for (int i = 1; i <= need; ++i) {
-    if (end - p <= i || p[i] < lo || p[i] > hi) return 0;
-    cp = (cp << 6) | (p[i] & 0x3Fu);
-    lo = 0x80;
-    hi = 0xBF;
-  }
-  return need + 1;
+  const int n = detail::Utf8Step(p, p + bytes.size(), cp);
+  return n > 0 ? n : 0;
 }
 
 std::u16string PathFromBytes(std::string_view bytes) {

@@ -51,8 +51,8 @@ std::atomic<FileClock::rep> g_deadline{0};
 // Bytes collected before they are handed to the system when writing.
 constexpr std::size_t kWriteChunk = std::size_t{64} << 10;
 
-using detail::AnsiCodec;
 using detail::ByteOut;
+using detail::CodePageCodec;
 using detail::U16Out;
 
 void AppendUnit(char16_t c, U16Out& out) {
@@ -61,7 +61,7 @@ void AppendUnit(char16_t c, U16Out& out) {
 }
 
 // One run of non-ASCII bytes in the ANSI code page (the rule at the top of the file).
-void AppendAnsiRun(const unsigned char* p, const unsigned char* end, AnsiCodec& codec,
+void AppendAnsiRun(const unsigned char* p, const unsigned char* end, CodePageCodec& codec,
                    U16Out& out) {
   if (codec.Decode(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p), out))
     return;
@@ -83,7 +83,7 @@ void AppendAnsiRun(const unsigned char* p, const unsigned char* end, AnsiCodec& 
 // the non-ASCII runs go to the code page. A run also takes every byte that directly follows a
 // non-ASCII byte, since a trail byte of a double-byte character may lie in the ASCII range
 // ("ソ" is 83 5C); a run never has to end inside a character.
-void AppendAnsiAsUtf16(const unsigned char* p, const unsigned char* end, AnsiCodec& codec,
+void AppendAnsiAsUtf16(const unsigned char* p, const unsigned char* end, CodePageCodec& codec,
                        U16Out& out) {
   while (p < end) {
     const auto left = static_cast<std::size_t>(end - p);
@@ -118,7 +118,7 @@ void AppendBytes(std::string_view s, ByteOut& out) {
   out.n += s.size();
 }
 
-void AppendAnsi(std::u16string_view text, AnsiCodec& codec, ByteOut& out) {
+void AppendAnsi(std::u16string_view text, CodePageCodec& codec, ByteOut& out) {
   const char16_t* p = text.data();
   const char16_t* const end = p + text.size();
   while (p < end) {
@@ -296,8 +296,8 @@ std::size_t ByteLineEnd(const unsigned char* b, std::size_t pos, std::size_t siz
 }
 
 // Decodes the bytes [p, end) of a line in a byte encoding, appending to out.
-void DecodeByteLine(const unsigned char* p, const unsigned char* end, bool utf8, AnsiCodec& codec,
-                    U16Out& out) {
+void DecodeByteLine(const unsigned char* p, const unsigned char* end, bool utf8,
+                    CodePageCodec& codec, U16Out& out) {
   if (utf8) {
     detail::AppendUtf8AsUtf16({reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)},
                               out);
@@ -389,7 +389,7 @@ bool ReadTextFileLines(std::u16string_view path, TextLineSink& sink) {
     sink.Begin(TextFileInfo{encoding, size, CountByteLines(b + pos, size - pos)});
   }
 
-  AnsiCodec codec;
+  CodePageCodec codec;
   U16Out line;  // reused for every line: decoded one line at a time, never the whole file
   std::size_t releasedUpTo = 0;
   while (pos < size) {
@@ -450,7 +450,7 @@ bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& 
     // target stays as it was; the step that failed has said why.
     detail::TempFile file;
     if (!file.Create(path)) return false;
-    AnsiCodec codec;
+    CodePageCodec codec;
     ByteOut out;
     out.Room(kWriteChunk + 4096);
     if (utf8) AppendBytes("\xEF\xBB\xBF", out);
@@ -477,6 +477,43 @@ bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& 
   }
 }
 
+namespace {
+
+// One codec per code page and thread for the conversions of single texts, so that a caller that
+// converts line by line does not open the system's converter once per line.
+CodePageCodec& CodecFor(CodePage page) {
+  thread_local CodePageCodec ansi(CodePage::Ansi);
+  thread_local CodePageCodec cp932(CodePage::Cp932);
+  return page == CodePage::Cp932 ? cp932 : ansi;
+}
+
+// The bytes of the character that starts at p in a code page, the shortest prefix of 1 ... 4 that
+// converts (the rule of the decoding), or 0 when none does.
+std::size_t CharacterAt(const unsigned char* p, const unsigned char* end, CodePageCodec& codec) {
+  if (*p < 0x80) return 1;
+  U16Out scratch;
+  const std::size_t most = std::min<std::size_t>(4, static_cast<std::size_t>(end - p));
+  for (std::size_t k = 1; k <= most; ++k) {
+    scratch.n = 0;
+    if (codec.Decode(reinterpret_cast<const char*>(p), k, scratch)) return k;
+  }
+  return 0;
+}
+
+// One character (one unit, or a surrogate pair) in a code page that gives it back as itself.
+bool EncodeExactly(std::u16string_view character, CodePageCodec& codec, ByteOut& out) {
+  const std::size_t start = out.n;
+  if (!codec.Encode(character.data(), character.size(), out)) return false;
+  U16Out back;
+  if (!codec.Decode(out.buf.data() + start, out.n - start, back) || back.View() != character) {
+    out.n = start;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::u16string DecodeText(std::string_view bytes, TextEncoding encoding) {
   U16Out out;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -488,22 +525,99 @@ std::u16string DecodeText(std::string_view bytes, TextEncoding encoding) {
     case TextEncoding::Utf16BE:
       AppendUtf16Bytes(p, bytes.size(), encoding == TextEncoding::Utf16BE, out);
       break;
-    case TextEncoding::Ansi: {
-      AnsiCodec codec;
-      AppendAnsiAsUtf16(p, p + bytes.size(), codec, out);
+    case TextEncoding::Ansi:
+      AppendAnsiAsUtf16(p, p + bytes.size(), CodecFor(CodePage::Ansi), out);
       break;
-    }
   }
   out.buf.resize(out.n);
   return std::move(out.buf);
 }
 
-std::string EncodeAnsi(std::u16string_view text) {
-  AnsiCodec codec;
-  ByteOut out;
-  AppendAnsi(text, codec, out);
+std::u16string DecodeCodePage(std::string_view bytes, CodePage page) {
+  U16Out out;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  AppendAnsiAsUtf16(p, p + bytes.size(), CodecFor(page), out);
   out.buf.resize(out.n);
   return std::move(out.buf);
+}
+
+std::string EncodeAnsi(std::u16string_view text) {
+  return EncodeCodePage(text, CodePage::Ansi);
+}
+
+std::string EncodeCodePage(std::u16string_view text, CodePage page) {
+  ByteOut out;
+  AppendAnsi(text, CodecFor(page), out);
+  out.buf.resize(out.n);
+  return std::move(out.buf);
+}
+
+bool DecodeCodePageStrict(std::string_view bytes, CodePage page, std::u16string& text,
+                          std::size_t& bad) {
+  CodePageCodec& codec = CodecFor(page);
+  const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = begin + bytes.size();
+  U16Out out;
+  if (codec.Decode(bytes.data(), bytes.size(), out)) {
+    text.assign(out.buf.data(), out.n);
+    return true;
+  }
+  // Character by character, to say where.
+  for (const unsigned char* p = begin; p < end;) {
+    const std::size_t k = CharacterAt(p, end, codec);
+    if (k == 0) {
+      bad = static_cast<std::size_t>(p - begin);
+      return false;
+    }
+    p += k;
+  }
+  bad = 0;  // the code page refused the whole but took every character: the first is blamed
+  return false;
+}
+
+bool EncodeCodePageStrict(std::u16string_view text, CodePage page, std::string& bytes,
+                          std::size_t& bad) {
+  CodePageCodec& codec = CodecFor(page);
+  ByteOut out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] < 0x80) {
+      *out.Room(1) = static_cast<char>(text[i++]);
+      ++out.n;
+      continue;
+    }
+    const std::size_t k = i + 1 < text.size() && IsSurrogatePair(text.data() + i) ? 2 : 1;
+    if (!EncodeExactly(text.substr(i, k), codec, out)) {
+      bad = i;
+      return false;
+    }
+    i += k;
+  }
+  bytes.assign(out.buf.data(), out.n);
+  return true;
+}
+
+bool DecodeUtf8Strict(std::string_view bytes, std::u16string& text, std::size_t& bad) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = begin + bytes.size();
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (const unsigned char* p = begin; p < end;) {
+    std::uint32_t cp = 0;
+    const int n = detail::Utf8Step(p, end, cp);
+    if (n < 0) {
+      bad = static_cast<std::size_t>(p - begin);
+      return false;
+    }
+    if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+    p += n;
+  }
+  text = std::move(out);
+  return true;
 }
 
 std::string EncodeUtf8(std::u16string_view text) {

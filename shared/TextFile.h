@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -196,6 +197,17 @@ std::u16string PathFromBytes(std::string_view bytes);
 // U+DC80 ... U+DCFF.
 bool PathToBytes(std::u16string_view path, std::string& bytes);
 
+// Every program's one way between a path as text and a path of std::filesystem: on Windows the
+// UTF-16 units as they are, elsewhere the bytes of PathToBytes, so that a folder whose name is no
+// UTF-8 is named as it is (std::filesystem would convert from UTF-16 itself, and throw on the
+// escapes that stand for such bytes). A path that no byte path gives (a NUL in it) becomes the
+// empty path, which names nothing.
+std::filesystem::path FsPath(std::u16string_view path);
+std::u16string PathText(const std::filesystem::path& path);
+// A path for a message in UTF-8: on Windows its text; elsewhere its bytes as they are, as other
+// programs print file names (a name that is no UTF-8 shows as the terminal shows such bytes).
+std::string PathForDisplay(std::u16string_view path);
+
 // ---- Ending by a signal (POSIX; nothing elsewhere)
 // -------------------------------------------------
 
@@ -214,13 +226,32 @@ void EndCleanlyOnSignals();
 // that the handler needs no memory of its own.
 void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine);
 
-// ---- Encodings (exposed for tests and tools) ----------------------------------------------------
+// ---- Encodings
+// ------------------------------------------------------------------------------------
+
+// The code pages the layer converts: the ANSI code page of files without a mark (the system's on
+// Windows, the one chosen at build time elsewhere), and code page 932 (Shift_JIS as Windows has
+// it) whatever the machine's own is, in which the host reads and writes its own files.
+enum class CodePage { Ansi, Cp932 };
 
 // Decoding never fails: what is invalid in the encoding becomes U+FFFD (see TextFile.cpp for
-// the exact rule); encoding into the ANSI code page writes "?" for what it cannot represent.
+// the exact rule); encoding into a code page writes "?" for what it cannot represent.
 std::u16string DecodeText(std::string_view bytes, TextEncoding encoding);
+std::u16string DecodeCodePage(std::string_view bytes, CodePage page);
 std::string EncodeAnsi(std::u16string_view text);
+std::string EncodeCodePage(std::u16string_view text, CodePage page);
 std::string EncodeUtf8(std::u16string_view text);
+
+// The strict forms, for what must be refused rather than repaired (a file an author hands the
+// host): the whole text or false, with `bad` the index of the first byte (decoding) or UTF-16
+// unit (encoding) that fails. Strict encoding also refuses a character without a form of its own,
+// one that the code page gives back as another character (as some tables do for the wave dash),
+// since the reader would see another text than the writer meant.
+bool DecodeCodePageStrict(std::string_view bytes, CodePage page, std::u16string& text,
+                          std::size_t& bad);
+bool EncodeCodePageStrict(std::u16string_view text, CodePage page, std::string& bytes,
+                          std::size_t& bad);
+bool DecodeUtf8Strict(std::string_view bytes, std::u16string& text, std::size_t& bad);
 // The valid UTF-8 sequence at the start of bytes: its length (1 ... 4 bytes) and its code point in
 // cp, or 0 when none starts there (the rules of the decoding: no overlong forms, no surrogates,
 // nothing above U+10FFFF). For callers that must refuse invalid UTF-8 rather than replace it.

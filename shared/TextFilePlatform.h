@@ -85,6 +85,49 @@ inline std::size_t NarrowAscii(const char16_t* p, std::size_t n, char* d) {
   return i;
 }
 
+// One step of reading UTF-8 at p (p < end): the length of the valid sequence that starts there
+// (1 ... 4) with its code point in cp, or, when none starts there, minus the length of the
+// maximal subpart of one (1 ... 3 bytes: a valid start and the continuation bytes that fitted),
+// which a decoder that replaces replaces as one unit and one that refuses refuses. The only
+// reader of UTF-8 sequences in the unit: no overlong forms, no surrogates, nothing above
+// U+10FFFF.
+inline int Utf8Step(const unsigned char* p, const unsigned char* end, std::uint32_t& cp) {
+  const unsigned c = *p;
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  int need;
+  unsigned lo = 0x80, hi = 0xBF;  // the range allowed for the first continuation byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    need = 1;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    need = 2;
+    cp = c & 0x0F;
+    if (c == 0xE0)
+      lo = 0xA0;  // no overlong forms
+    else if (c == 0xED)
+      hi = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    need = 3;
+    cp = c & 0x07;
+    if (c == 0xF0)
+      lo = 0x90;  // no overlong forms
+    else if (c == 0xF4)
+      hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return -1;  // 80 ... C1 and F5 ... FF start nothing
+  }
+  for (int i = 1; i <= need; ++i) {
+    if (end - p <= i || p[i] < lo || p[i] > hi) return -i;  // the unfitting byte is not part of it
+    cp = (cp << 6) | (p[i] & 0x3Fu);
+    lo = 0x80;
+    hi = 0xBF;
+  }
+  return need + 1;
+}
+
 // UTF-8 and UTF-16 conversions (Utf.cpp), appending to out. See Utf8ToUtf16 for the rules.
 void AppendUtf8AsUtf16(std::string_view bytes, U16Out& out);
 void AppendUtf16AsUtf8(std::u16string_view text, ByteOut& out);
@@ -128,21 +171,23 @@ class FileBytes {
   bool ReadOnce(const std::wstring& path);  // Windows: one attempt of Read
 };
 
-// The ANSI code page: the system's on Windows, the iconv encoding named at build time elsewhere.
+// A code page: the ANSI code page (the system's on Windows, the iconv encoding named at build time
+// elsewhere) or code page 932 whatever the machine's own is (the code page of the host's files).
 // Conversions are strict: they either convert the whole input or leave out as it was and answer
 // false, so that the caller can apply its own rule for what is invalid. Whatever the platform
-// needs is opened on first use and kept until the codec is destroyed (one codec per read or write).
-class AnsiCodec {
+// needs is opened on first use and kept until the codec is destroyed.
+class CodePageCodec {
  public:
-  AnsiCodec() = default;
-  AnsiCodec(const AnsiCodec&) = delete;
-  AnsiCodec& operator=(const AnsiCodec&) = delete;
-  ~AnsiCodec();
+  explicit CodePageCodec(CodePage page = CodePage::Ansi) : page_(page) {}
+  CodePageCodec(const CodePageCodec&) = delete;
+  CodePageCodec& operator=(const CodePageCodec&) = delete;
+  ~CodePageCodec();
 
   bool Decode(const char* bytes, std::size_t n, U16Out& out);
   bool Encode(const char16_t* text, std::size_t n, ByteOut& out);
 
  private:
+  CodePage page_;
   void* decoder_ = nullptr;  // iconv_t, POSIX only
   void* encoder_ = nullptr;
   bool decoderTried_ = false;

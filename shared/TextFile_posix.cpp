@@ -197,17 +197,27 @@ void FileBytes::Release(std::size_t offset) {
   released_ = end;
 }
 
-// ---- ANSI code page ---------------------------------------------------------------------------
+// ---- Code pages ------------------------------------------------------------------------------
 
-AnsiCodec::~AnsiCodec() {
+namespace {
+
+// The iconv name of a code page: CP932 is Microsoft's table (the host's), which iconv knows by
+// that name; the ANSI code page is chosen at build time.
+const char* IconvName(CodePage page) {
+  return page == CodePage::Cp932 ? "CP932" : TOVRIN_ANSI_CODEPAGE;
+}
+
+}  // namespace
+
+CodePageCodec::~CodePageCodec() {
   if (decoder_) iconv_close(static_cast<iconv_t>(decoder_));
   if (encoder_) iconv_close(static_cast<iconv_t>(encoder_));
 }
 
 // Without the code page in this system's iconv, nothing converts: every non-ASCII byte reads as
 // U+FFFD and every non-ASCII character is written as "?".
-bool AnsiCodec::Decode(const char* bytes, std::size_t n, U16Out& out) {
-  const iconv_t cd = OpenOnce(decoder_, decoderTried_, kUtf16, TOVRIN_ANSI_CODEPAGE);
+bool CodePageCodec::Decode(const char* bytes, std::size_t n, U16Out& out) {
+  const iconv_t cd = OpenOnce(decoder_, decoderTried_, kUtf16, IconvName(page_));
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   const std::size_t start = out.n;
   char* in = const_cast<char*>(bytes);
@@ -226,8 +236,8 @@ bool AnsiCodec::Decode(const char* bytes, std::size_t n, U16Out& out) {
   return false;
 }
 
-bool AnsiCodec::Encode(const char16_t* text, std::size_t n, ByteOut& out) {
-  const iconv_t cd = OpenOnce(encoder_, encoderTried_, TOVRIN_ANSI_CODEPAGE, kUtf16);
+bool CodePageCodec::Encode(const char16_t* text, std::size_t n, ByteOut& out) {
+  const iconv_t cd = OpenOnce(encoder_, encoderTried_, IconvName(page_), kUtf16);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   const std::size_t start = out.n;
   char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text));

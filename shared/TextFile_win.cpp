@@ -232,24 +232,34 @@ void FileBytes::Release(std::size_t offset) {
   released_ = end;
 }
 
-// ---- ANSI code page ---------------------------------------------------------------------------
+// ---- Code pages ------------------------------------------------------------------------------
 
-AnsiCodec::~AnsiCodec() = default;
+namespace {
 
-bool AnsiCodec::Decode(const char* bytes, std::size_t n, U16Out& out) {
+UINT WindowsCodePage(CodePage page) {
+  return page == CodePage::Cp932 ? 932 : CP_ACP;
+}
+
+}  // namespace
+
+CodePageCodec::~CodePageCodec() = default;
+
+bool CodePageCodec::Decode(const char* bytes, std::size_t n, U16Out& out) {
   if (n == 0) return true;
   if (n > INT_MAX) return false;
   const int count = static_cast<int>(n);
-  const int units = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, count, nullptr, 0);
+  const int units =
+      MultiByteToWideChar(WindowsCodePage(page_), MB_ERR_INVALID_CHARS, bytes, count, nullptr, 0);
   if (units <= 0) return false;
   auto* d = reinterpret_cast<wchar_t*>(out.Room(static_cast<std::size_t>(units)));
-  if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, count, d, units) != units)
+  if (MultiByteToWideChar(WindowsCodePage(page_), MB_ERR_INVALID_CHARS, bytes, count, d, units) !=
+      units)
     return false;
   out.n += static_cast<std::size_t>(units);
   return true;
 }
 
-bool AnsiCodec::Encode(const char16_t* text, std::size_t n, ByteOut& out) {
+bool CodePageCodec::Encode(const char16_t* text, std::size_t n, ByteOut& out) {
   if (n == 0) return true;
   if (n > INT_MAX / 4) return false;
   const int count = static_cast<int>(n);
@@ -257,16 +267,16 @@ bool AnsiCodec::Encode(const char16_t* text, std::size_t n, ByteOut& out) {
   // No best fit: a character that the code page lacks must fail here (and become "?"), not turn
   // into a look-alike. UTF-8 and GB18030 as the system code page take neither that flag nor
   // the default-character report; they lack no character, and refuse only a lone surrogate.
-  const UINT acp = GetACP();
+  const UINT cp = WindowsCodePage(page_);
+  const UINT acp = cp == CP_ACP ? GetACP() : cp;
   const bool complete = acp == CP_UTF8 || acp == 54936;
   const DWORD flags = complete ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
   BOOL usedDefault = FALSE;
   BOOL* const reportDefault = complete ? nullptr : &usedDefault;
-  const int bytes =
-      WideCharToMultiByte(CP_ACP, flags, src, count, nullptr, 0, nullptr, reportDefault);
+  const int bytes = WideCharToMultiByte(cp, flags, src, count, nullptr, 0, nullptr, reportDefault);
   if (bytes <= 0 || usedDefault) return false;
   char* d = out.Room(static_cast<std::size_t>(bytes));
-  if (WideCharToMultiByte(CP_ACP, flags, src, count, d, bytes, nullptr, reportDefault) != bytes ||
+  if (WideCharToMultiByte(cp, flags, src, count, d, bytes, nullptr, reportDefault) != bytes ||
       usedDefault)
     return false;
   out.n += static_cast<std::size_t>(bytes);

@@ -30,44 +30,15 @@ void AppendUtf8AsUtf16(std::string_view bytes, U16Out& out) {
     p += ascii;
     d += ascii;
     if (p == end) break;
-    const unsigned c = *p++;  // not ASCII
-    int need;
-    std::uint32_t cp;
-    unsigned lo = 0x80, hi = 0xBF;  // the range allowed for the first continuation byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      need = 1;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      need = 2;
-      cp = c & 0x0F;
-      if (c == 0xE0)
-        lo = 0xA0;  // no overlong forms
-      else if (c == 0xED)
-        hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      need = 3;
-      cp = c & 0x07;
-      if (c == 0xF0)
-        lo = 0x90;  // no overlong forms
-      else if (c == 0xF4)
-        hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-      *d++ = 0xFFFD;  // 80 ... C1 and F5 ... FF start nothing
+    std::uint32_t cp = 0;
+    const int n = Utf8Step(p, end, cp);
+    if (n < 0) {
+      *d++ = 0xFFFD;  // the maximal subpart: the byte that did not fit starts the next attempt
+      p += -n;
       continue;
     }
-    bool complete = true;
-    for (int i = 0; i < need; ++i) {
-      if (p == end || *p < lo || *p > hi) {
-        complete = false;  // the unfitting byte is not consumed: it starts the next attempt
-        break;
-      }
-      cp = (cp << 6) | (*p++ & 0x3Fu);
-      lo = 0x80;
-      hi = 0xBF;
-    }
-    if (!complete) {
-      *d++ = 0xFFFD;
-    } else if (cp >= 0x10000) {
+    p += n;
+    if (cp >= 0x10000) {
       cp -= 0x10000;
       *d++ = static_cast<char16_t>(0xD800 + (cp >> 10));
       *d++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,6 +117,21 @@ TEST(PathBytes, FilesInAFolderNamedInCp932AreReadWrittenAndDeleted) {
   EXPECT_EQ(tovrin_test::EntryCount(folder), 0u);
   // The same name decoded the way texts are (invalid bytes as U+FFFD) names another folder.
   EXPECT_FALSE(MyFunc::WriteTextFile(MyFunc::Utf8ToUtf16(folder + "/JWC_TEMP.TXT"), {u"x"}, false));
+}
+
+// std::filesystem converts a UTF-16 path itself and throws on the escapes of such bytes; FsPath
+// hands it the bytes, so both ways name the same folder, and a path made by std::filesystem comes
+// back as the same text.
+TEST(PathBytes, FileSystemPathsOfAFolderNamedInLatin1NameIt) {
+  tovrin_test::TempDir t;
+  const std::string folder = t.path().string() + "/caf\xe9";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::u16string text = MyFunc::PathFromBytes(folder);
+  const std::filesystem::path p = MyFunc::FsPath(text);
+  EXPECT_TRUE(std::filesystem::is_directory(p));
+  EXPECT_EQ(MyFunc::PathText(p / "JWC_TEMP.TXT"), text + u"/JWC_TEMP.TXT");
+  EXPECT_EQ(MyFunc::PathForDisplay(text), folder);
+  EXPECT_TRUE(MyFunc::FsPath(std::u16string(u"a\0b", 3)).empty());
 }
 #endif
 

@@ -8,6 +8,7 @@
 // attribute records.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -68,14 +69,18 @@ void PutFill(TJGdata& d, const TJwwEntAttr& att, int32_t color, int32_t col, int
   }
 }
 
-// The order list is ours to keep consistent with the arrays, but both are public fields: an
-// entry that points outside its array is skipped rather than read out of bounds.
-template <typename T>
-bool Holds(const std::vector<T>& a, int32_t count, int32_t no) {
-  return no >= 0 && no < count && static_cast<std::size_t>(no) < a.size();
+// The line an order-list entry stands for; null for any other kind and for an entry that points
+// at no line (the order list and the arrays are public fields, kept consistent by the library
+// but not beyond a caller's reach).
+const TJwwEntLine* LineOf(const TJGdata& d, TJwwEntNo e) {
+  const TJwwEntLine* line = nullptr;
+  VisitEnt(d, e, [&line](TEntKind, const auto& ent) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(ent)>, TJwwEntLine>) line = &ent;
+  });
+  return line;
 }
 
-// The number of order-list entries there are to read, for the same reason.
+// The number of order-list entries there are to read: the count, cut to the list.
 int32_t Entries(const std::vector<TJwwEntNo>& order, int32_t count) {
   return static_cast<int32_t>(
       std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), order.size()));
@@ -348,8 +353,8 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
       break;
     }
     const TJwwEntNo e = EntNo[static_cast<std::size_t>(i)];
-    if (e.yn == kKindLine && Holds(EntLine, EntLineN, e.no)) {
-      const int32_t crv = EntLine[static_cast<std::size_t>(e.no)].CrvNo;
+    if (const TJwwEntLine* line = LineOf(*this, e)) {
+      const int32_t crv = line->CrvNo;
       if (crv > 0) {
         grouped.emplace_back(crv, i);
         maxCrv = std::max(maxCrv, crv);
@@ -376,9 +381,9 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
       int32_t g = 0;
       for (; k < grouped.size() && grouped[k].first == j; ++k) {
         const bool goesOn = k + 1 < grouped.size() && grouped[k + 1].first == j;
-        const int32_t no = EntNo[static_cast<std::size_t>(grouped[k].second)].no;
-        TJGdataReplay::PutPLine(*this, EntLine[static_cast<std::size_t>(no)], g, goesOn, a1, a2, a3,
-                                a4, a5);
+        const TJwwEntLine& line =
+            *LineOf(*this, EntNo[static_cast<std::size_t>(grouped[k].second)]);
+        TJGdataReplay::PutPLine(*this, line, g, goesOn, a1, a2, a3, a4, a5);
       }
     }
   }

@@ -15,6 +15,7 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/shared/MyFunc.h
   ${PROJECT_SOURCE_DIR}/shared/TextFile.h
   ${PROJECT_SOURCE_DIR}/exchange/JwwGaibu.h
+  ${PROJECT_SOURCE_DIR}/exchange/Records.h
   DESTINATION include/tovrin)
 
 # The commands come with the library, for whoever writes a tool on it: tovrin-picture looks at an

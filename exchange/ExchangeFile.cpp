@@ -26,21 +26,8 @@ void Release(std::vector<T>& a) {
 // the caller's business.
 void ReleaseStoreAndOutput(TJGdata& d) {
   Release(d.EntNo);
-  Release(d.EntLine);
-  Release(d.EntCirc);
-  Release(d.EntArc);
-  Release(d.EntText);
-  Release(d.EntPnt);
-  Release(d.EntMark);
-  Release(d.EntDim);
-  Release(d.EntBlk);
-  Release(d.EntSld2);
-  Release(d.EntSld3);
-  Release(d.EntSld4);
-  Release(d.EntSldC);
-  Release(d.EntSldE);
-  Release(d.EntSldO);
-  Release(d.EntSldG);
+  for (const TEntKind kind : kEntKinds)
+    VisitEntArray(d, kind, [](TEntKind, auto& array, int32_t&) { Release(array); });
   Release(d.t_Mem);
   Release(d.t_PLine);
 }
@@ -94,8 +81,8 @@ void TJGdata::DataInit() {
   EntSunLine.x2 = 1.0;
 
   EntN = 0;
-  EntLineN = EntCircN = EntArcN = EntTextN = EntPntN = EntMarkN = EntDimN = EntBlkN = 0;
-  EntSld2N = EntSld3N = EntSld4N = EntSldCN = EntSldEN = EntSldON = EntSldGN = 0;
+  for (const TEntKind kind : kEntKinds)
+    VisitEntArray(*this, kind, [](TEntKind, auto&, int32_t& count) { count = 0; });
   ReleaseStoreAndOutput(*this);
   t_MemN = 0;
   t_PLineN = 0;

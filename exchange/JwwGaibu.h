@@ -174,24 +174,59 @@ struct TJwwMojisyu {
   int32_t mc = 0;
 };
 
-// Kind codes of the order list.
-enum : int32_t {
-  kKindLine = 1,
-  kKindCircle = 2,
-  kKindArc = 3,
-  kKindText = 4,
-  kKindPoint = 5,
-  kKindMark = 6,
-  kKindDim = 7,
-  kKindBlock = 8,
-  kKindSolid2 = 9,
-  kKindSolid3 = 10,
-  kKindSolid4 = 11,
-  kKindSolidC = 12,
-  kKindSolidE = 13,
-  kKindSolidO = 14,
-  kKindSolidG = 15,
+// ---- Entity kinds ----------------------------------------------------------------------------
+
+// The kinds of entity that the store holds, valued as the kind codes of the order list (yn). Each
+// kind has an array of its own; two pairs of kinds share a record type: TJwwEntSldC for SolidC and
+// SolidE, TJwwEntSldD for SolidO and SolidG. A new kind goes at the end, and kLastEntKind with it.
+enum class TEntKind : int32_t {
+  Line = 1,
+  Circle,
+  Arc,
+  Text,
+  Point,
+  Mark,
+  Dim,
+  Block,
+  Solid2,
+  Solid3,
+  Solid4,
+  SolidC,
+  SolidE,
+  SolidO,
+  SolidG,
 };
+inline constexpr TEntKind kLastEntKind = TEntKind::SolidG;
+
+// Every kind, in the order of the codes.
+inline constexpr auto kEntKinds = [] {
+  std::array<TEntKind, static_cast<std::size_t>(kLastEntKind)> kinds{};
+  for (std::size_t i = 0; i < kinds.size(); ++i) kinds[i] = static_cast<TEntKind>(i + 1);
+  return kinds;
+}();
+
+// The kind codes as plain integers, for the order list's yn.
+enum : int32_t {
+  kKindLine = static_cast<int32_t>(TEntKind::Line),
+  kKindCircle = static_cast<int32_t>(TEntKind::Circle),
+  kKindArc = static_cast<int32_t>(TEntKind::Arc),
+  kKindText = static_cast<int32_t>(TEntKind::Text),
+  kKindPoint = static_cast<int32_t>(TEntKind::Point),
+  kKindMark = static_cast<int32_t>(TEntKind::Mark),
+  kKindDim = static_cast<int32_t>(TEntKind::Dim),
+  kKindBlock = static_cast<int32_t>(TEntKind::Block),
+  kKindSolid2 = static_cast<int32_t>(TEntKind::Solid2),
+  kKindSolid3 = static_cast<int32_t>(TEntKind::Solid3),
+  kKindSolid4 = static_cast<int32_t>(TEntKind::Solid4),
+  kKindSolidC = static_cast<int32_t>(TEntKind::SolidC),
+  kKindSolidE = static_cast<int32_t>(TEntKind::SolidE),
+  kKindSolidO = static_cast<int32_t>(TEntKind::SolidO),
+  kKindSolidG = static_cast<int32_t>(TEntKind::SolidG),
+};
+
+// The name of a kind for reports, in English: "line", "circle", ..., "circular solid G"; plural
+// ("lines") when plural is true. "entity" / "entities" for a value that is no kind.
+const char* EntKindName(TEntKind kind, bool plural = false);
 
 // ---- The exchange object --------------------------------------------------------------------
 
@@ -529,5 +564,99 @@ inline void TJGdata::AddEntNo(int32_t yn, int32_t no) {
   GrowFor(EntNo, EntN);
   EntNo[static_cast<std::size_t>(EntN - 1)] = TJwwEntNo{yn, no};
 }
+
+// ---- The entity store by kind -----------------------------------------------------------------
+//
+// Whatever handles entities of every kind (drawing, copying, writing back, checking) goes through
+// one of these, so that a new kind is one more case in VisitEntArray and a compile error wherever
+// a caller has no overload for its record type.
+
+namespace detail {
+template <typename Data, typename F>
+bool VisitEntArrayOf(Data& d, TEntKind kind, F& f) {
+  // No default: the compiler names a kind that has no case here.
+  // clang-format off
+  switch (kind) {
+    case TEntKind::Line: f(kind, d.EntLine, d.EntLineN); return true;
+    case TEntKind::Circle: f(kind, d.EntCirc, d.EntCircN); return true;
+    case TEntKind::Arc: f(kind, d.EntArc, d.EntArcN); return true;
+    case TEntKind::Text: f(kind, d.EntText, d.EntTextN); return true;
+    case TEntKind::Point: f(kind, d.EntPnt, d.EntPntN); return true;
+    case TEntKind::Mark: f(kind, d.EntMark, d.EntMarkN); return true;
+    case TEntKind::Dim: f(kind, d.EntDim, d.EntDimN); return true;
+    case TEntKind::Block: f(kind, d.EntBlk, d.EntBlkN); return true;
+    case TEntKind::Solid2: f(kind, d.EntSld2, d.EntSld2N); return true;
+    case TEntKind::Solid3: f(kind, d.EntSld3, d.EntSld3N); return true;
+    case TEntKind::Solid4: f(kind, d.EntSld4, d.EntSld4N); return true;
+    case TEntKind::SolidC: f(kind, d.EntSldC, d.EntSldCN); return true;
+    case TEntKind::SolidE: f(kind, d.EntSldE, d.EntSldEN); return true;
+    case TEntKind::SolidO: f(kind, d.EntSldO, d.EntSldON); return true;
+    case TEntKind::SolidG: f(kind, d.EntSldG, d.EntSldGN); return true;
+  }
+  // clang-format on
+  return false;
+}
+
+template <typename Data, typename F>
+bool VisitEntOf(Data& d, const TJwwEntNo& e, F& f) {
+  bool held = false;
+  auto one = [&](TEntKind kind, auto& array, const int32_t& count) {
+    // Both are public fields: an entry that points outside its array is skipped, not read.
+    if (e.no < 0 || e.no >= count || static_cast<std::size_t>(e.no) >= array.size()) return;
+    f(kind, array[static_cast<std::size_t>(e.no)]);
+    held = true;
+  };
+  VisitEntArrayOf(d, static_cast<TEntKind>(e.yn), one);
+  return held;
+}
+}  // namespace detail
+
+// The array and the count of one kind, as the store keeps them: f(kind, array, count), where
+// array is the kind's std::vector of records and count its count (both references, const for a
+// const d). False, without calling f, for a value that is no kind.
+template <typename F>
+bool VisitEntArray(const TJGdata& d, TEntKind kind, F&& f) {
+  return detail::VisitEntArrayOf(d, kind, f);
+}
+template <typename F>
+bool VisitEntArray(TJGdata& d, TEntKind kind, F&& f) {
+  return detail::VisitEntArrayOf(d, kind, f);
+}
+
+// The entity of one order-list entry: f(kind, record), with the record in the type of its kind
+// (TJwwEntLine for Line, ..., TJwwEntSldC for SolidC and SolidE, TJwwEntSldD for SolidO and
+// SolidG). False, without calling f, for a kind code that is no kind or an index outside the
+// count of its kind.
+//   VisitEnt(jg, e, [](TEntKind kind, const auto& ent) { ... });
+template <typename F>
+bool VisitEnt(const TJGdata& d, const TJwwEntNo& e, F&& f) {
+  return detail::VisitEntOf(d, e, f);
+}
+template <typename F>
+bool VisitEnt(TJGdata& d, const TJwwEntNo& e, F&& f) {
+  return detail::VisitEntOf(d, e, f);
+}
+
+// Every entity in the order of the order list, as VisitEnt gives it; entries that point at no
+// entity are left out.
+template <typename F>
+void ForEachEnt(const TJGdata& d, F&& f) {
+  for (const TJwwEntNo& e : d.EntNos()) detail::VisitEntOf(d, e, f);
+}
+template <typename F>
+void ForEachEnt(TJGdata& d, F&& f) {
+  for (const TJwwEntNo& e : d.EntNos()) detail::VisitEntOf(d, e, f);
+}
+
+// The number of valid entities of a kind (the count, cut to its array); 0 for a value that is no
+// kind.
+int32_t EntCount(const TJGdata& d, TEntKind kind);
+
+// Appends copies of some entities of `from` to the store of `to`, in the order given, each with
+// its own attributes (not to's working ones): the entities at the given positions of from's order
+// list. Positions outside the order list, and entries that point at no entity, are skipped. The
+// text kind table (Mojisyu) and the layer groups' scales (LGrpScale) are copied as well, since the
+// sizes of texts and a replay depend on them.
+void CopyEnts(const TJGdata& from, std::span<const int32_t> orderListPositions, TJGdata& to);
 
 }  // namespace JwwGaibu

@@ -7,6 +7,7 @@
 // join the store through TJGdataStore (EntityStore.h), as those of the A_* commands do.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@
 #include "DecimalText.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "Records.h"
 
 namespace JwwGaibu {
 
@@ -90,12 +92,93 @@ class Tokens {
   uint64_t line_ = 0;
 };
 
+namespace detail {
+
+// What a key holds after the text that its row's key test looks for, as the library's writer (or,
+// for the host's input, the host) writes it.
+enum class KeyForm : uint8_t {
+  Exact,        // nothing more: the row's key test takes the whole key
+  Text,         // any text: a path, a name, a font
+  HexDigit,     // one hexadecimal digit ("lg2", "lyA")
+  Decimal,      // a whole number ("lc3", "lt2", "lw5", "cn4", "pn2")
+  CcDigit,      // one digit that the reader keeps, 0 ... 8 ("cc3")
+  PointNumber,  // a point number 1 ... 99 and a mark "-", "ln", "ci" or "ch", or none ("hp2ln")
+  NextPoint,    // a number and a mark "ln", "ci" or "ch", or none ("hhp1ln")
+  Number,       // no key: the first of the values stands in its place (the line of four numbers)
+};
+
+enum class ValueForm : uint8_t { Real, Integer, Text };
+
+// The values after the key, in order: their forms, and which counts the writer writes. Built in
+// the table as it reads: V().R(4).T() is four reals and a text, V().I(1).Opt(u"lc10") one integer
+// that stands after "lc10" only and may be left out there too.
+struct ValueForms {
+  static constexpr std::size_t kMost = 16;
+  std::array<ValueForm, kMost> forms{};
+  uint8_t n = 0;
+  bool optional = false;          // all of them may be left out together
+  bool more = false;              // the last form repeats: any number of further values
+  std::u16string_view onlyAfter;  // when set, they stand after this key only; after others, none
+
+  constexpr ValueForms R(int k) const { return Add(ValueForm::Real, k); }
+  constexpr ValueForms I(int k) const { return Add(ValueForm::Integer, k); }
+  constexpr ValueForms T() const { return Add(ValueForm::Text, 1); }
+  // The values may be left out, all together; with a key, they stand after that key only.
+  constexpr ValueForms Opt(std::u16string_view key = {}) const {
+    ValueForms v = *this;
+    v.optional = true;
+    v.onlyAfter = key;
+    return v;
+  }
+  constexpr ValueForms More() const {
+    ValueForms v = *this;
+    v.more = true;
+    return v;
+  }
+
+ private:
+  constexpr ValueForms Add(ValueForm f, int k) const {
+    ValueForms v = *this;
+    for (; k > 0; --k) v.forms[v.n++] = f;
+    return v;
+  }
+};
+constexpr ValueForms V() {
+  return {};
+}
+
+}  // namespace detail
+
+// What a row of the dispatch table reads: the kind of record, the form of its key after the text
+// its key test looks for (fixed), and its values.
+struct TRowMeaning {
+  TRecordKind kind;
+  detail::KeyForm key;
+  std::u16string_view fixed;
+  detail::ValueForms values;
+};
+
 struct TJGdataReader {
   using Row = void (*)(TJGdata& d, const Tokens& t);
 
   // The dispatch (the second half of ParseLine): carries out the first row of the table whose key
   // test and count test both hold. False when no row holds.
   static bool Dispatch(TJGdata& d, const Tokens& t);
+  // The row that Dispatch carries out for the tokens, found the same way: 1 ... RowCount(), 0 for
+  // none.
+  static int32_t FindRow(const Tokens& t);
+  static int32_t RowCount();
+  // What row r (1 ... RowCount()) reads.
+  static const TRowMeaning& Meaning(int32_t row);
+
+  // Cuts a line into tokens as ParseLine does and hands them to take(context, tokens); false,
+  // without calling it, for an empty line, else what take answers. The tokens are valid during the
+  // call only.
+  static bool CutLine(std::u16string_view line, bool (*take)(void* context, const Tokens& t),
+                      void* context);
+  // The whole line as the text of a record, as literal mode takes the rest of a line: every unit
+  // from U+0020 up, every control character (the tab included) dropped.
+  static std::u16string LiteralText(std::u16string_view line);
 
   // Header, layer, attribute, group and indicated-point records.
   static void FileName(TJGdata& d, const Tokens& t);

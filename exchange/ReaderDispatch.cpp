@@ -30,55 +30,66 @@ struct DispatchRow {
   CountTest countTest;
   int32_t count;
   TJGdataReader::Row run;
+  // What the row reads, for those that look at records without reading them (Records.h): the
+  // kind of record, and the form of its key and values as the writer writes them.
+  TRecordKind kind;
+  detail::KeyForm keyForm;
+  detail::ValueForms values;
 };
 
 using KT = KeyTest;
 using CT = CountTest;
+using K = TRecordKind;
+using KF = detail::KeyForm;
+using detail::V;
 
 // clang-format off
 const DispatchRow kRows[] = {
-  /*  1 */ {KT::Contains,   {u"file="}, CT::Any,      0, &R::FileName},
-  /*  2 */ {KT::Is,         {u"hk"},    CT::AtLeast,  2, &R::AxisAngle},
-  /*  3 */ {KT::Is,         {u"hs"},    CT::AtLeast, 17, &R::LayerGroupScales},
-  /*  4 */ {KT::Is,         {u"hzs"},   CT::AtLeast,  3, &R::SheetSize},
-  /*  5 */ {KT::Is,         {u"hcw"},   CT::AtLeast, 11, &R::TextKindWidths},
-  /*  6 */ {KT::Is,         {u"hch"},   CT::AtLeast, 11, &R::TextKindHeights},
-  /*  7 */ {KT::Is,         {u"hcd"},   CT::AtLeast, 11, &R::TextKindSpacings},
-  /*  8 */ {KT::Is,         {u"hcc"},   CT::AtLeast, 11, &R::TextKindColours},
-  /*  9 */ {KT::Is,         {u"bz"},    CT::Any,      0, &R::SheetFlag},
-  /* 10 */ {KT::Is,         {u"hn"},    CT::AtLeast,  5, &R::Area},
-  /* 11 */ {KT::Is,         {u"hrgb"},  CT::AtLeast,  9, &R::ColourTable},
-  /* 12 */ {KT::BeginsWith, {u"lgn"},   CT::Any,      0, &R::LayerGroupName},
-  /* 13 */ {KT::BeginsWith, {u"lyn"},   CT::Any,      0, &R::LayerName},
-  /* 14 */ {KT::BeginsWith, {u"lg"},    CT::Any,      0, &R::LayerGroup},
-  /* 15 */ {KT::BeginsWith, {u"ly"},    CT::Any,      0, &R::Layer},
-  /* 16 */ {KT::BeginsWith, {u"lc"},    CT::Any,      0, &R::Colour},
-  /* 17 */ {KT::BeginsWith, {u"lt"},    CT::Any,      0, &R::LineType},
-  /* 18 */ {KT::BeginsWith, {u"lw"},    CT::Any,      0, &R::LineWidth},
-  /* 19 */ {KT::BeginsWith, {u"cn$"},   CT::Any,      0, &R::Font},
-  /* 20 */ {KT::BeginsWith, {u"cn"},    CT::Any,      0, &R::TextKind},
-  /* 21 */ {KT::BeginsWith, {u"cc"},    CT::Any,      0, &R::TextCc},
-  /* 22 */ {KT::IsOneOf,    {u"z1", u"z2", u"z3", u"z4", u"z5"}, CT::Any, 0, &R::EntityMark},
-  /* 23 */ {KT::BeginsWith, {u"pn"},    CT::Any,      0, &R::PointColour},
-  /* 24 */ {KT::Is,         {u"pl"},    CT::Any,      0, &R::PolylineStart},
-  /* 25 */ {KT::Is,         {u"msg"},   CT::Any,      0, &R::DimensionStart},
-  /* 26 */ {KT::Is,         {u"#"},     CT::Any,      0, &R::GroupEnd},
-  /* 27 */ {KT::BeginsWith, {u"hp"},    CT::AtLeast,  3, &R::IndicatedPoint},
-  /* 28 */ {KT::BeginsWith, {u"hhp"},   CT::Any,      0, &R::NextEntityPoint},
-  /* 29 */ {KT::Is,         {u"ci"},    CT::Equal,    4, &R::Circle},
-  /* 30 */ {KT::Is,         {u"ci"},    CT::AtLeast,  8, &R::Arc},
-  /* 31 */ {KT::IsOneOf,    detail::kTextKeys, CT::AtLeast, 6, &R::TextOrDimension},
-  /* 32 */ {KT::Is,         {u"pt"},    CT::Equal,    3, &R::Point},
-  /* 33 */ {KT::Is,         {u"pt"},    CT::AtLeast,  6, &R::Mark},
-  /* 34 */ {KT::Is,         {u"BL"},    CT::AtLeast,  4, &R::Block},
-  /* 35 */ {KT::Is,         {u"sl"},    CT::Equal,    5, &R::Solid2},
-  /* 36 */ {KT::Is,         {u"sl"},    CT::Equal,    7, &R::Solid3},
-  /* 37 */ {KT::Is,         {u"sl"},    CT::AtLeast,  9, &R::Solid4},
-  /* 38 */ {KT::Is,         {u"sc"},    CT::AtLeast,  9, &R::SolidC},
-  /* 39 */ {KT::Is,         {u"se"},    CT::AtLeast,  9, &R::SolidE},
-  /* 40 */ {KT::Is,         {u"so"},    CT::AtLeast,  9, &R::SolidO},
-  /* 41 */ {KT::Is,         {u"sg"},    CT::AtLeast,  9, &R::SolidG},
-  /* 42 */ {KT::Any,        {},         CT::Equal,    4, &R::LineOrDimensionLine},
+  //       key test         keys        count test       reader's row              record kind          key form         values
+  /*  1 */ {KT::Contains,   {u"file="}, CT::Any,      0, &R::FileName,             K::FileName,         KF::Text,        V()},
+  /*  2 */ {KT::Is,         {u"hk"},    CT::AtLeast,  2, &R::AxisAngle,            K::AxisAngle,        KF::Exact,       V().R(1)},
+  /*  3 */ {KT::Is,         {u"hs"},    CT::AtLeast, 17, &R::LayerGroupScales,     K::LayerGroupScales, KF::Exact,       V().R(16)},
+  /*  4 */ {KT::Is,         {u"hzs"},   CT::AtLeast,  3, &R::SheetSize,            K::SheetSize,        KF::Exact,       V().R(2)},
+  /*  5 */ {KT::Is,         {u"hcw"},   CT::AtLeast, 11, &R::TextKindWidths,       K::TextKindWidths,   KF::Exact,       V().R(10)},
+  /*  6 */ {KT::Is,         {u"hch"},   CT::AtLeast, 11, &R::TextKindHeights,      K::TextKindHeights,  KF::Exact,       V().R(10)},
+  /*  7 */ {KT::Is,         {u"hcd"},   CT::AtLeast, 11, &R::TextKindSpacings,     K::TextKindSpacings, KF::Exact,       V().R(10)},
+  /*  8 */ {KT::Is,         {u"hcc"},   CT::AtLeast, 11, &R::TextKindColours,      K::TextKindColours,  KF::Exact,       V().I(10)},
+  /*  9 */ {KT::Is,         {u"bz"},    CT::Any,      0, &R::SheetFlag,            K::SheetFlag,        KF::Exact,       V()},
+  /* 10 */ {KT::Is,         {u"hn"},    CT::AtLeast,  5, &R::Area,                 K::Area,             KF::Exact,       V().R(4)},
+  /* 11 */ {KT::Is,         {u"hrgb"},  CT::AtLeast,  9, &R::ColourTable,          K::ColourTable,      KF::Exact,       V().I(8).More()},
+  /* 12 */ {KT::BeginsWith, {u"lgn"},   CT::Any,      0, &R::LayerGroupName,       K::LayerGroupName,   KF::Text,        V().T().More().Opt()},
+  /* 13 */ {KT::BeginsWith, {u"lyn"},   CT::Any,      0, &R::LayerName,            K::LayerName,        KF::Text,        V().T().More().Opt()},
+  /* 14 */ {KT::BeginsWith, {u"lg"},    CT::Any,      0, &R::LayerGroup,           K::LayerGroup,       KF::HexDigit,    V().I(1).Opt()},
+  /* 15 */ {KT::BeginsWith, {u"ly"},    CT::Any,      0, &R::Layer,                K::Layer,            KF::HexDigit,    V().I(1).Opt()},
+  /* 16 */ {KT::BeginsWith, {u"lc"},    CT::Any,      0, &R::Colour,               K::Colour,           KF::Decimal,     V().I(1).Opt(u"lc10")},
+  /* 17 */ {KT::BeginsWith, {u"lt"},    CT::Any,      0, &R::LineType,             K::LineType,         KF::Decimal,     V()},
+  /* 18 */ {KT::BeginsWith, {u"lw"},    CT::Any,      0, &R::LineWidth,            K::LineWidth,        KF::Decimal,     V()},
+  /* 19 */ {KT::BeginsWith, {u"cn$"},   CT::Any,      0, &R::Font,                 K::Font,             KF::Text,        V()},
+  /* 20 */ {KT::BeginsWith, {u"cn"},    CT::Any,      0, &R::TextKind,             K::TextKind,         KF::Decimal,     V().R(3).I(1).Opt(u"cn0")},
+  /* 21 */ {KT::BeginsWith, {u"cc"},    CT::Any,      0, &R::TextCc,               K::TextCc,           KF::CcDigit,     V()},
+  /* 22 */ {KT::IsOneOf,    {u"z1", u"z2", u"z3", u"z4", u"z5"},
+                                        CT::Any,      0, &R::EntityMark,           K::EntityMark,       KF::Exact,       V()},
+  /* 23 */ {KT::BeginsWith, {u"pn"},    CT::Any,      0, &R::PointColour,          K::PointColour,      KF::Decimal,     V()},
+  /* 24 */ {KT::Is,         {u"pl"},    CT::Any,      0, &R::PolylineStart,        K::PolylineStart,    KF::Exact,       V()},
+  /* 25 */ {KT::Is,         {u"msg"},   CT::Any,      0, &R::DimensionStart,       K::DimensionStart,   KF::Exact,       V()},
+  /* 26 */ {KT::Is,         {u"#"},     CT::Any,      0, &R::GroupEnd,             K::GroupEnd,         KF::Exact,       V()},
+  /* 27 */ {KT::BeginsWith, {u"hp"},    CT::AtLeast,  3, &R::IndicatedPoint,       K::IndicatedPoint,   KF::PointNumber, V().R(2)},
+  /* 28 */ {KT::BeginsWith, {u"hhp"},   CT::Any,      0, &R::NextEntityPoint,      K::NextEntityPoint,  KF::NextPoint,   V()},
+  /* 29 */ {KT::Is,         {u"ci"},    CT::Equal,    4, &R::Circle,               K::Circle,           KF::Exact,       V().R(3)},
+  /* 30 */ {KT::Is,         {u"ci"},    CT::AtLeast,  8, &R::Arc,                  K::Arc,              KF::Exact,       V().R(7)},
+  /* 31 */ {KT::IsOneOf,    detail::kTextKeys,
+                                        CT::AtLeast,  6, &R::TextOrDimension,      K::Text,             KF::Exact,       V().R(4).T()},
+  /* 32 */ {KT::Is,         {u"pt"},    CT::Equal,    3, &R::Point,                K::Point,            KF::Exact,       V().R(2)},
+  /* 33 */ {KT::Is,         {u"pt"},    CT::AtLeast,  6, &R::Mark,                 K::Mark,             KF::Exact,       V().R(4).I(1)},
+  /* 34 */ {KT::Is,         {u"BL"},    CT::AtLeast,  4, &R::Block,                K::Block,            KF::Exact,       V().R(2).T()},
+  /* 35 */ {KT::Is,         {u"sl"},    CT::Equal,    5, &R::Solid2,               K::Solid2,           KF::Exact,       V().R(4)},
+  /* 36 */ {KT::Is,         {u"sl"},    CT::Equal,    7, &R::Solid3,               K::Solid3,           KF::Exact,       V().R(6)},
+  /* 37 */ {KT::Is,         {u"sl"},    CT::AtLeast,  9, &R::Solid4,               K::Solid4,           KF::Exact,       V().R(8)},
+  /* 38 */ {KT::Is,         {u"sc"},    CT::AtLeast,  9, &R::SolidC,               K::SolidC,           KF::Exact,       V().R(7).I(1)},
+  /* 39 */ {KT::Is,         {u"se"},    CT::AtLeast,  9, &R::SolidE,               K::SolidE,           KF::Exact,       V().R(7).I(1)},
+  /* 40 */ {KT::Is,         {u"so"},    CT::AtLeast,  9, &R::SolidO,               K::SolidO,           KF::Exact,       V().R(8)},
+  /* 41 */ {KT::Is,         {u"sg"},    CT::AtLeast,  9, &R::SolidG,               K::SolidG,           KF::Exact,       V().R(8)},
+  /* 42 */ {KT::Any,        {},         CT::Equal,    4, &R::LineOrDimensionLine,  K::Line,             KF::Number,      V().R(4)},
 };
 // clang-format on
 constexpr int32_t kRowCount = static_cast<int32_t>(sizeof kRows / sizeof kRows[0]);
@@ -205,9 +216,9 @@ const RowIndex& TheRowIndex() {
   return index;
 }
 
-}  // namespace
-
-bool R::Dispatch(TJGdata& d, const Tokens& t) {
+// The first row whose key test and count test both hold, or null: the one search of the table,
+// for the reader (Dispatch) and for those who only look at records (FindRow).
+[[gnu::always_inline]] inline const DispatchRow* FindRowOf(const Tokens& t) {
   const RowIndex& index = TheRowIndex();
   // The key as it came (bytes or UTF-16): the packed tests need only its first four units and its
   // length, and only the few rows tested unit by unit ask for it as UTF-16.
@@ -232,12 +243,47 @@ bool R::Dispatch(TJGdata& d, const Tokens& t) {
     } else {
       passes = KeyPasses(*c.row, t.key());
     }
-    if (passes) {
-      c.row->run(d, t);
-      return true;
-    }
+    if (passes) return c.row;
   }
-  return false;
+  return nullptr;
+}
+
+// The meaning of each row, taken from the table once.
+const std::array<TRowMeaning, kRowCount>& Meanings() {
+  static const std::array<TRowMeaning, kRowCount> meanings = [] {
+    std::array<TRowMeaning, kRowCount> m{};
+    for (int32_t r = 0; r < kRowCount; ++r) {
+      const DispatchRow& row = kRows[r];
+      // The text that the key test looks for at the key's start, which the key form follows.
+      const std::u16string_view fixed =
+          row.keyTest == KT::BeginsWith || row.keyTest == KT::Contains ? row.keys[0] : u"";
+      m[static_cast<std::size_t>(r)] = TRowMeaning{row.kind, row.keyForm, fixed, row.values};
+    }
+    return m;
+  }();
+  return meanings;
+}
+
+}  // namespace
+
+bool R::Dispatch(TJGdata& d, const Tokens& t) {
+  const DispatchRow* row = FindRowOf(t);
+  if (row == nullptr) return false;
+  row->run(d, t);
+  return true;
+}
+
+int32_t R::FindRow(const Tokens& t) {
+  const DispatchRow* row = FindRowOf(t);
+  return row == nullptr ? 0 : static_cast<int32_t>(row - kRows) + 1;
+}
+
+int32_t R::RowCount() {
+  return kRowCount;
+}
+
+const TRowMeaning& R::Meaning(int32_t row) {
+  return Meanings()[static_cast<std::size_t>(std::clamp(row, 1, kRowCount) - 1)];
 }
 
 }  // namespace JwwGaibu

@@ -8,6 +8,7 @@
 // attribute records.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -68,14 +69,18 @@ void PutFill(TJGdata& d, const TJwwEntAttr& att, int32_t color, int32_t col, int
   }
 }
 
-// The order list is ours to keep consistent with the arrays, but both are public fields: an
-// entry that points outside its array is skipped rather than read out of bounds.
-template <typename T>
-bool Holds(const std::vector<T>& a, int32_t count, int32_t no) {
-  return no >= 0 && no < count && static_cast<std::size_t>(no) < a.size();
+// The line an order-list entry stands for; null for any other kind and for an entry that points
+// at no line (the order list and the arrays are public fields, kept consistent by the library
+// but not beyond a caller's reach).
+const TJwwEntLine* LineOf(const TJGdata& d, TJwwEntNo e) {
+  const TJwwEntLine* line = nullptr;
+  VisitEnt(d, e, [&line](TEntKind, const auto& ent) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(ent)>, TJwwEntLine>) line = &ent;
+  });
+  return line;
 }
 
-// The number of order-list entries there are to read, for the same reason.
+// The number of order-list entries there are to read: the count, cut to the list.
 int32_t Entries(const std::vector<TJwwEntNo>& order, int32_t count) {
   return static_cast<int32_t>(
       std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), order.size()));
@@ -105,70 +110,85 @@ void SortByGroup(std::vector<std::pair<int32_t, int32_t>>& grouped, int32_t maxC
 
 // ---- Emitters -------------------------------------------------------------------------------
 
-void TJGdataReplay::PutEnt(TJGdata& d, TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                           int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
-  const int32_t no = e.no;
-  switch (e.yn) {
-    case kKindLine:
-      if (Holds(d.EntLine, d.EntLineN, no)) PutLine(d, no, a1, a2, a3, a4, a5);
-      break;
-    case kKindCircle:
-      if (Holds(d.EntCirc, d.EntCircN, no)) PutCircle(d, no, a1, a2, a3, a4, a5);
-      break;
-    case kKindArc:
-      if (Holds(d.EntArc, d.EntArcN, no)) PutArc(d, no, a1, a2, a3, a4, a5);
-      break;
-    case kKindText:
-      if (Holds(d.EntText, d.EntTextN, no)) PutText(d, no, a1, a2, a6, a7);
-      break;
-    case kKindPoint:
-      if (Holds(d.EntPnt, d.EntPntN, no)) PutTen(d, no, a1, a2, a3, a5);
-      break;
-    case kKindMark:
-      if (Holds(d.EntMark, d.EntMarkN, no)) PutMark(d, no, a1, a2, a3, a5);
-      break;
-    case kKindDim:
-      if (Holds(d.EntDim, d.EntDimN, no)) PutDim(d, no, a1, a2, a3, a4, a5, a6, a7);
-      break;
-    case kKindSolid2:
-      if (Holds(d.EntSld2, d.EntSld2N, no)) PutSolid2(d, no, a1, a2, a3, a8, a5);
-      break;
-    case kKindSolid3:
-      if (Holds(d.EntSld3, d.EntSld3N, no)) PutSolid3(d, no, a1, a2, a3, a8);
-      break;
-    case kKindSolid4:
-      if (Holds(d.EntSld4, d.EntSld4N, no)) PutSolid4(d, no, a1, a2, a3, a8);
-      break;
-    case kKindSolidC:
-      if (Holds(d.EntSldC, d.EntSldCN, no)) PutSolidC(d, no, a1, a2, a3, a8);
-      break;
-    case kKindSolidE:
-      if (Holds(d.EntSldE, d.EntSldEN, no)) PutSolidD(d, no, a1, a2, a3, a8, a5);
-      break;
-    case kKindSolidO:
-      if (Holds(d.EntSldO, d.EntSldON, no)) PutSolidO(d, no, a1, a2, a3, a8);
-      break;
-    case kKindSolidG:
-      if (Holds(d.EntSldG, d.EntSldGN, no)) PutSolidG(d, no, a1, a2, a3, a8);
-      break;
-    default:
-      // Blocks are the host's own and cannot be written back; unknown kinds have nothing to write.
-      break;
+namespace {
+
+// The overrides of S_EntAll, a1 ... a8.
+struct Overrides {
+  int32_t lgrp, lay, col, ltp, wid, tcol, mbs, rgb;
+};
+
+// The emitter of each record type, with the overrides its kind takes. A record type without an
+// overload here does not compile, so a new kind cannot be skipped unseen.
+using P = TJGdataReplay;
+void Emit(TJGdata& d, TEntKind, const TJwwEntLine& e, const Overrides& o) {
+  P::PutLine(d, e, o.lgrp, o.lay, o.col, o.ltp, o.wid);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntCircle& e, const Overrides& o) {
+  P::PutCircle(d, e, o.lgrp, o.lay, o.col, o.ltp, o.wid);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntArc& e, const Overrides& o) {
+  P::PutArc(d, e, o.lgrp, o.lay, o.col, o.ltp, o.wid);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntText& e, const Overrides& o) {
+  P::PutText(d, e, o.lgrp, o.lay, o.tcol, o.mbs);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntPnt& e, const Overrides& o) {
+  P::PutTen(d, e, o.lgrp, o.lay, o.col, o.wid);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntMark& e, const Overrides& o) {
+  P::PutMark(d, e, o.lgrp, o.lay, o.col, o.wid);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntDim& e, const Overrides& o) {
+  P::PutDim(d, e, o.lgrp, o.lay, o.col, o.ltp, o.wid, o.tcol, o.mbs);
+}
+void Emit(TJGdata&, TEntKind, const TJwwEntBlk&, const Overrides&) {
+  // Blocks are the host's own and cannot be written back.
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntSld2& e, const Overrides& o) {
+  P::PutSolid2(d, e, o.lgrp, o.lay, o.col, o.rgb, o.wid);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntSld3& e, const Overrides& o) {
+  P::PutSolid3(d, e, o.lgrp, o.lay, o.col, o.rgb);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntSld4& e, const Overrides& o) {
+  P::PutSolid4(d, e, o.lgrp, o.lay, o.col, o.rgb);
+}
+// Two kinds share each record type of the circular solids; E (the "D" command) writes a width.
+void Emit(TJGdata& d, TEntKind kind, const TJwwEntSldC& e, const Overrides& o) {
+  if (kind == TEntKind::SolidE) {
+    P::PutSolidD(d, e, o.lgrp, o.lay, o.col, o.rgb, o.wid);
+  } else {
+    P::PutSolidC(d, e, o.lgrp, o.lay, o.col, o.rgb);
+  }
+}
+void Emit(TJGdata& d, TEntKind kind, const TJwwEntSldD& e, const Overrides& o) {
+  if (kind == TEntKind::SolidG) {
+    P::PutSolidG(d, e, o.lgrp, o.lay, o.col, o.rgb);
+  } else {
+    P::PutSolidO(d, e, o.lgrp, o.lay, o.col, o.rgb);
   }
 }
 
-void TJGdataReplay::PutLine(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
-                            int32_t ltp, int32_t wid) {
-  const TJwwEntLine& e = d.EntLine[static_cast<std::size_t>(no)];
+}  // namespace
+
+void TJGdataReplay::PutEnt(TJGdata& d, TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                           int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+  const Overrides o{a1, a2, a3, a4, a5, a6, a7, a8};
+  // The emitters write through d's output commands, which leave the store (and so the record)
+  // where it is.
+  VisitEnt(std::as_const(d), e, [&](TEntKind kind, const auto& ent) { Emit(d, kind, ent, o); });
+}
+
+void TJGdataReplay::PutLine(TJGdata& d, const TJwwEntLine& e, int32_t lgrp, int32_t lay,
+                            int32_t col, int32_t ltp, int32_t wid) {
   PutPlace(d, e.att, lgrp, lay);
   PutPen(d, e.att, col, ltp, wid);
   d.S_Attr(e.att.Attr);
   d.S_Line(e.x1, e.y1, e.x2, e.y2);
 }
 
-void TJGdataReplay::PutPLine(TJGdata& d, int32_t no, int32_t& g, bool groupGoesOn, int32_t lgrp,
-                             int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
-  const TJwwEntLine& e = d.EntLine[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutPLine(TJGdata& d, const TJwwEntLine& e, int32_t& g, bool groupGoesOn,
+                             int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
   // The attributes of a group's first line stand before its "pl", so that the host starts the
   // group with them; marks belong to the line record and follow the "pl".
   PutPlace(d, e.att, lgrp, lay);
@@ -185,27 +205,24 @@ void TJGdataReplay::PutPLine(TJGdata& d, int32_t no, int32_t& g, bool groupGoesO
   }
 }
 
-void TJGdataReplay::PutCircle(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
-                              int32_t ltp, int32_t wid) {
-  const TJwwEntCircle& e = d.EntCirc[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutCircle(TJGdata& d, const TJwwEntCircle& e, int32_t lgrp, int32_t lay,
+                              int32_t col, int32_t ltp, int32_t wid) {
   PutPlace(d, e.att, lgrp, lay);
   PutPen(d, e.att, col, ltp, wid);
   d.S_Attr(e.att.Attr);
   d.S_Circle(e.cx, e.cy, e.cr);
 }
 
-void TJGdataReplay::PutArc(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+void TJGdataReplay::PutArc(TJGdata& d, const TJwwEntArc& e, int32_t lgrp, int32_t lay, int32_t col,
                            int32_t ltp, int32_t wid) {
-  const TJwwEntArc& e = d.EntArc[static_cast<std::size_t>(no)];
   PutPlace(d, e.att, lgrp, lay);
   PutPen(d, e.att, col, ltp, wid);
   d.S_Attr(e.att.Attr);
   d.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
 }
 
-void TJGdataReplay::PutText(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t tcol,
-                            int32_t mbs) {
-  const TJwwEntText& e = d.EntText[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutText(TJGdata& d, const TJwwEntText& e, int32_t lgrp, int32_t lay,
+                            int32_t tcol, int32_t mbs) {
   // A text has no line colour, line type or width of its own; its att.Col is its text colour.
   PutPlace(d, e.att, lgrp, lay);
   PutLettering(d, e, tcol, mbs);
@@ -214,9 +231,8 @@ void TJGdataReplay::PutText(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, i
   d.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
 }
 
-void TJGdataReplay::PutTen(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+void TJGdataReplay::PutTen(TJGdata& d, const TJwwEntPnt& e, int32_t lgrp, int32_t lay, int32_t col,
                            int32_t wid) {
-  const TJwwEntPnt& e = d.EntPnt[static_cast<std::size_t>(no)];
   PutPlace(d, e.att, lgrp, lay);
   d.S_PCol(col != -1 ? col : e.att.Col, 0);
   d.S_Wid(wid != -1 ? wid : e.att.Wid);
@@ -224,9 +240,8 @@ void TJGdataReplay::PutTen(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, in
   d.S_Ten(e.px, e.py);
 }
 
-void TJGdataReplay::PutMark(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
-                            int32_t wid) {
-  const TJwwEntMark& e = d.EntMark[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutMark(TJGdata& d, const TJwwEntMark& e, int32_t lgrp, int32_t lay,
+                            int32_t col, int32_t wid) {
   PutPlace(d, e.att, lgrp, lay);
   d.S_PCol(col != -1 ? col : e.att.Col, 0);
   d.S_Wid(wid != -1 ? wid : e.att.Wid);
@@ -234,9 +249,8 @@ void TJGdataReplay::PutMark(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, i
   d.S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
 }
 
-void TJGdataReplay::PutDim(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
+void TJGdataReplay::PutDim(TJGdata& d, const TJwwEntDim& e, int32_t lgrp, int32_t lay, int32_t col,
                            int32_t ltp, int32_t wid, int32_t tcol, int32_t mbs) {
-  const TJwwEntDim& e = d.EntDim[static_cast<std::size_t>(no)];
   // Place and marks are the dimension's, the pen is its line's, the lettering its text's.
   PutPlace(d, e.att, lgrp, lay);
   PutPen(d, e.lin.att, col, ltp, wid);
@@ -246,9 +260,8 @@ void TJGdataReplay::PutDim(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, in
   d.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
 }
 
-void TJGdataReplay::PutSolid2(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
-                              int32_t rgb, int32_t wid) {
-  const TJwwEntSld2& e = d.EntSld2[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutSolid2(TJGdata& d, const TJwwEntSld2& e, int32_t lgrp, int32_t lay,
+                              int32_t col, int32_t rgb, int32_t wid) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Wid(wid != -1 ? wid : e.att.Wid);
@@ -256,36 +269,32 @@ void TJGdataReplay::PutSolid2(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay,
   d.S_Solid2(e.x1, e.y1, e.x2, e.y2);
 }
 
-void TJGdataReplay::PutSolid3(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
-                              int32_t rgb) {
-  const TJwwEntSld3& e = d.EntSld3[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutSolid3(TJGdata& d, const TJwwEntSld3& e, int32_t lgrp, int32_t lay,
+                              int32_t col, int32_t rgb) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Attr(e.att.Attr);
   d.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
 }
 
-void TJGdataReplay::PutSolid4(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
-                              int32_t rgb) {
-  const TJwwEntSld4& e = d.EntSld4[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutSolid4(TJGdata& d, const TJwwEntSld4& e, int32_t lgrp, int32_t lay,
+                              int32_t col, int32_t rgb) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Attr(e.att.Attr);
   d.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
 }
 
-void TJGdataReplay::PutSolidC(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
-                              int32_t rgb) {
-  const TJwwEntSldC& e = d.EntSldC[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutSolidC(TJGdata& d, const TJwwEntSldC& e, int32_t lgrp, int32_t lay,
+                              int32_t col, int32_t rgb) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Attr(e.att.Attr);
   d.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
 }
 
-void TJGdataReplay::PutSolidD(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
-                              int32_t rgb, int32_t wid) {
-  const TJwwEntSldC& e = d.EntSldE[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutSolidD(TJGdata& d, const TJwwEntSldC& e, int32_t lgrp, int32_t lay,
+                              int32_t col, int32_t rgb, int32_t wid) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Wid(wid != -1 ? wid : e.att.Wid);
@@ -293,18 +302,16 @@ void TJGdataReplay::PutSolidD(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay,
   d.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
 }
 
-void TJGdataReplay::PutSolidO(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
-                              int32_t rgb) {
-  const TJwwEntSldD& e = d.EntSldO[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutSolidO(TJGdata& d, const TJwwEntSldD& e, int32_t lgrp, int32_t lay,
+                              int32_t col, int32_t rgb) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Attr(e.att.Attr);
   d.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
 }
 
-void TJGdataReplay::PutSolidG(TJGdata& d, int32_t no, int32_t lgrp, int32_t lay, int32_t col,
-                              int32_t rgb) {
-  const TJwwEntSldD& e = d.EntSldG[static_cast<std::size_t>(no)];
+void TJGdataReplay::PutSolidG(TJGdata& d, const TJwwEntSldD& e, int32_t lgrp, int32_t lay,
+                              int32_t col, int32_t rgb) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Attr(e.att.Attr);
@@ -346,8 +353,8 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
       break;
     }
     const TJwwEntNo e = EntNo[static_cast<std::size_t>(i)];
-    if (e.yn == kKindLine && Holds(EntLine, EntLineN, e.no)) {
-      const int32_t crv = EntLine[static_cast<std::size_t>(e.no)].CrvNo;
+    if (const TJwwEntLine* line = LineOf(*this, e)) {
+      const int32_t crv = line->CrvNo;
       if (crv > 0) {
         grouped.emplace_back(crv, i);
         maxCrv = std::max(maxCrv, crv);
@@ -374,8 +381,9 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
       int32_t g = 0;
       for (; k < grouped.size() && grouped[k].first == j; ++k) {
         const bool goesOn = k + 1 < grouped.size() && grouped[k + 1].first == j;
-        const int32_t no = EntNo[static_cast<std::size_t>(grouped[k].second)].no;
-        TJGdataReplay::PutPLine(*this, no, g, goesOn, a1, a2, a3, a4, a5);
+        const TJwwEntLine& line =
+            *LineOf(*this, EntNo[static_cast<std::size_t>(grouped[k].second)]);
+        TJGdataReplay::PutPLine(*this, line, g, goesOn, a1, a2, a3, a4, a5);
       }
     }
   }

@@ -286,18 +286,18 @@ bool SplitPlainLine(std::basic_string_view<Char> s, TokenBuffer<Char>& tb, int32
 
 // ---- The full walk ------------------------------------------------------------------------------
 
-// Cuts the line s into tokens and hands them to the dispatch. The plain tokens at the start of the
-// line are slices of it; the full walk takes over where the first unit that needs it stands (in a
-// text record: the double quote before the text), in the state in which it would have come there
-// itself: the tokens before complete, the current one empty, split mode. False when the line is
-// empty or no row of the dispatch takes it.
-template <typename Char>
-bool Tokenize(TJGdata& d, std::basic_string_view<Char> s) {
+// Cuts the line s into tokens and hands them to take (the dispatch, for the reader), answering what
+// it answers. The plain tokens at the start of the line are slices of it; the full walk takes over
+// where the first unit that needs it stands (in a text record: the double quote before the text),
+// in the state in which it would have come there itself: the tokens before complete, the current
+// one empty, split mode. False, without calling take, when the line is empty.
+template <typename Char, typename Take>
+bool Tokenize(std::basic_string_view<Char> s, Take&& take) {
   thread_local constinit TokenBuffer<Char> tb{};
   int32_t plain = 0;
   std::size_t resume = 0;
   if (SplitPlainLine(s, tb, plain, resume)) {
-    return plain > 0 && TJGdataReader::Dispatch(d, Tokens(tb.views.data(), plain, true));
+    return plain > 0 && take(Tokens(tb.views.data(), plain, true));
   }
   thread_local WalkBuffer<Char> wb;
   std::basic_string<Char>& text = wb.text;
@@ -366,11 +366,17 @@ bool Tokenize(TJGdata& d, std::basic_string_view<Char> s) {
     tb.views[static_cast<std::size_t>(t)] =
         std::basic_string_view<Char>(text).substr(b, start[static_cast<std::size_t>(t) + 1] - b);
   }
-  return TJGdataReader::Dispatch(d, Tokens(tb.views.data(), count, false));
+  return take(Tokens(tb.views.data(), count, false));
 }
 
-// The whole line as the text of a record, as literal mode takes the rest of a line: every unit
-// from U+0020 up, every control character (the tab included) dropped.
+// The reader's line: the tokens go to the dispatch. False when the line is empty or no row takes
+// it.
+template <typename Char>
+bool Tokenize(TJGdata& d, std::basic_string_view<Char> s) {
+  return Tokenize(s, [&d](const Tokens& t) { return TJGdataReader::Dispatch(d, t); });
+}
+
+// The whole line as the text of a record (TJGdataReader::LiteralText).
 template <typename Char>
 std::u16string LiteralText(std::basic_string_view<Char> s) {
   std::u16string text;
@@ -425,6 +431,15 @@ std::u16string_view Tokens::Text(int32_t k) const {
     wide.line[i] = line_;
   }
   return w;
+}
+
+bool TJGdataReader::CutLine(std::u16string_view line, bool (*take)(void* context, const Tokens& t),
+                            void* context) {
+  return Tokenize(line, [take, context](const Tokens& t) { return take(context, t); });
+}
+
+std::u16string TJGdataReader::LiteralText(std::u16string_view line) {
+  return JwwGaibu::LiteralText(line);
 }
 
 void TJGdata::ParseLine(std::u16string_view s) {

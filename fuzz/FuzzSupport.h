@@ -107,41 +107,12 @@ void CheckArray(int32_t count, const std::vector<T>& a) {
   FUZZ_CHECK(static_cast<std::size_t>(count) <= a.size());
 }
 
+// The count of a kind as the store keeps it (not cut to its array); -1 for a code that is no kind.
 inline int32_t KindCount(const JwwGaibu::TJGdata& d, int32_t yn) {
-  switch (yn) {
-    case 1:
-      return d.EntLineN;
-    case 2:
-      return d.EntCircN;
-    case 3:
-      return d.EntArcN;
-    case 4:
-      return d.EntTextN;
-    case 5:
-      return d.EntPntN;
-    case 6:
-      return d.EntMarkN;
-    case 7:
-      return d.EntDimN;
-    case 8:
-      return d.EntBlkN;
-    case 9:
-      return d.EntSld2N;
-    case 10:
-      return d.EntSld3N;
-    case 11:
-      return d.EntSld4N;
-    case 12:
-      return d.EntSldCN;
-    case 13:
-      return d.EntSldEN;
-    case 14:
-      return d.EntSldON;
-    case 15:
-      return d.EntSldGN;
-    default:
-      return -1;
-  }
+  int32_t n = -1;
+  JwwGaibu::VisitEntArray(d, static_cast<JwwGaibu::TEntKind>(yn),
+                          [&n](JwwGaibu::TEntKind, const auto&, int32_t count) { n = count; });
+  return n;
 }
 
 // Every count lies within its array, the fixed tables have their sizes, and the order list holds
@@ -153,39 +124,31 @@ inline void CheckExchangeObject(const JwwGaibu::TJGdata& d) {
   FUZZ_CHECK(d.LayStat.size() == 256 && d.LayName.size() == 256);
   FUZZ_CHECK(d.IPointN >= 0);
   CheckArray(d.EntN, d.EntNo);
-  CheckArray(d.EntLineN, d.EntLine);
-  CheckArray(d.EntCircN, d.EntCirc);
-  CheckArray(d.EntArcN, d.EntArc);
-  CheckArray(d.EntTextN, d.EntText);
-  CheckArray(d.EntPntN, d.EntPnt);
-  CheckArray(d.EntMarkN, d.EntMark);
-  CheckArray(d.EntDimN, d.EntDim);
-  CheckArray(d.EntBlkN, d.EntBlk);
-  CheckArray(d.EntSld2N, d.EntSld2);
-  CheckArray(d.EntSld3N, d.EntSld3);
-  CheckArray(d.EntSld4N, d.EntSld4);
-  CheckArray(d.EntSldCN, d.EntSldC);
-  CheckArray(d.EntSldEN, d.EntSldE);
-  CheckArray(d.EntSldON, d.EntSldO);
-  CheckArray(d.EntSldGN, d.EntSldG);
+  for (const JwwGaibu::TEntKind kind : JwwGaibu::kEntKinds) {
+    JwwGaibu::VisitEntArray(d, kind, [](JwwGaibu::TEntKind, const auto& array, int32_t count) {
+      CheckArray(count, array);
+    });
+  }
   CheckArray(d.t_MemN, d.t_Mem);
   FUZZ_CHECK(d.t_PLineN >= 0 && static_cast<std::size_t>(d.t_PLineN) == d.t_PLine.size());
 
-  int32_t next[16] = {};
+  constexpr auto kLast = static_cast<int32_t>(JwwGaibu::kLastEntKind);
+  int32_t next[kLast + 1] = {};
   for (int32_t i = 0; i < d.EntN; ++i) {
     const JwwGaibu::TJwwEntNo e = d.EntNo[static_cast<std::size_t>(i)];
-    FUZZ_CHECK(e.yn >= 1 && e.yn <= 15);
+    FUZZ_CHECK(e.yn >= 1 && e.yn <= kLast);
     FUZZ_CHECK(e.no >= 0 && e.no < KindCount(d, e.yn));
     FUZZ_CHECK(e.no == next[e.yn]);
     ++next[e.yn];
   }
-  for (int32_t yn = 1; yn <= 15; ++yn) FUZZ_CHECK(next[yn] == KindCount(d, yn));
+  for (int32_t yn = 1; yn <= kLast; ++yn) FUZZ_CHECK(next[yn] == KindCount(d, yn));
 }
 
 // The counts of the store, to show that a replay left it as it was.
 inline std::vector<int32_t> StoreCounts(const JwwGaibu::TJGdata& d) {
   std::vector<int32_t> c{d.EntN};
-  for (int32_t yn = 1; yn <= 15; ++yn) c.push_back(KindCount(d, yn));
+  for (const JwwGaibu::TEntKind kind : JwwGaibu::kEntKinds)
+    c.push_back(KindCount(d, static_cast<int32_t>(kind)));
   return c;
 }
 
@@ -221,36 +184,13 @@ class Fingerprint {
     for (const auto& v : d.LayName) S(v);
     I(d.EntN);
     for (int32_t i = 0; i < d.EntN; ++i) I(d.EntNo[At(i)].yn), I(d.EntNo[At(i)].no);
-    Each(d.EntLine, d.EntLineN, [this](const auto& e) { Line(e); });
     Line(d.EntSunLine);
-    Each(d.EntCirc, d.EntCircN, [this](const auto& e) { A(e.att), R(e.cx), R(e.cy), R(e.cr); });
-    Each(d.EntArc, d.EntArcN, [this](const auto& e) {
-      A(e.att), R(e.cx), R(e.cy), R(e.cr), R(e.sa), R(e.ea), R(e.he), R(e.ka);
-    });
-    Each(d.EntText, d.EntTextN, [this](const auto& e) { Text(e); });
-    Each(d.EntPnt, d.EntPntN, [this](const auto& e) { A(e.att), R(e.px), R(e.py); });
-    Each(d.EntMark, d.EntMarkN,
-         [this](const auto& e) { A(e.att), R(e.px), R(e.py), R(e.bai), R(e.ang), I(e.cod); });
-    Each(d.EntDim, d.EntDimN, [this](const auto& e) { A(e.att), Line(e.lin), Text(e.txt); });
-    Each(d.EntBlk, d.EntBlkN, [this](const auto& e) { A(e.att), R(e.px), R(e.py), S(e.nam); });
-    Each(d.EntSld2, d.EntSld2N,
-         [this](const auto& e) { A(e.att), I(e.Color), R(e.x1), R(e.y1), R(e.x2), R(e.y2); });
-    Each(d.EntSld3, d.EntSld3N, [this](const auto& e) {
-      A(e.att), I(e.Color), R(e.x1), R(e.y1), R(e.x2), R(e.y2), R(e.x3), R(e.y3);
-    });
-    Each(d.EntSld4, d.EntSld4N, [this](const auto& e) {
-      A(e.att), I(e.Color), R(e.x1), R(e.y1), R(e.x2), R(e.y2), R(e.x3), R(e.y3), R(e.x4), R(e.y4);
-    });
-    auto sldC = [this](const auto& e) {
-      A(e.att), I(e.Color), R(e.cx), R(e.cy), R(e.cr), R(e.he), R(e.ka), R(e.sa), R(e.da), I(e.fl);
-    };
-    Each(d.EntSldC, d.EntSldCN, sldC);
-    Each(d.EntSldE, d.EntSldEN, sldC);
-    auto sldD = [this](const auto& e) {
-      A(e.att), I(e.Color), R(e.cx), R(e.cy), R(e.cr), R(e.he), R(e.ka), R(e.sa), R(e.da), R(e.ri);
-    };
-    Each(d.EntSldO, d.EntSldON, sldD);
-    Each(d.EntSldG, d.EntSldGN, sldD);
+    for (const JwwGaibu::TEntKind kind : JwwGaibu::kEntKinds) {
+      JwwGaibu::VisitEntArray(d, kind, [this](JwwGaibu::TEntKind, const auto& array, int32_t n) {
+        I(n);
+        for (int32_t i = 0; i < n; ++i) Ent(array[At(i)]);
+      });
+    }
     I(d.t_MemN);
     for (int32_t i = 0; i < d.t_MemN; ++i) S(d.t_Mem[At(i)]);
   }
@@ -258,11 +198,6 @@ class Fingerprint {
 
  private:
   static std::size_t At(int32_t i) { return static_cast<std::size_t>(i); }
-  template <typename T, typename F>
-  void Each(const std::vector<T>& a, int32_t n, F f) {
-    I(n);
-    for (int32_t i = 0; i < n; ++i) f(a[At(i)]);
-  }
   void Raw(const void* p, std::size_t n) { text_.append(static_cast<const char*>(p), n); }
   void B(bool b) { text_ += b ? 'T' : 'F'; }
   void I(int64_t v) { Raw(&v, sizeof v); }
@@ -280,6 +215,34 @@ class Fingerprint {
   void Text(const JwwGaibu::TJwwEntText& e) {
     A(e.att), I(e.no), I(e.cc), I(e.cn), R(e.mw), R(e.mh), R(e.md);
     R(e.x1), R(e.y1), R(e.x2), R(e.y2), S(e.fo), S(e.st);
+  }
+  // Every field of each record type; a record type without an overload does not compile.
+  void Ent(const JwwGaibu::TJwwEntLine& e) { Line(e); }
+  void Ent(const JwwGaibu::TJwwEntCircle& e) { A(e.att), R(e.cx), R(e.cy), R(e.cr); }
+  void Ent(const JwwGaibu::TJwwEntArc& e) {
+    A(e.att), R(e.cx), R(e.cy), R(e.cr), R(e.sa), R(e.ea), R(e.he), R(e.ka);
+  }
+  void Ent(const JwwGaibu::TJwwEntText& e) { Text(e); }
+  void Ent(const JwwGaibu::TJwwEntPnt& e) { A(e.att), R(e.px), R(e.py); }
+  void Ent(const JwwGaibu::TJwwEntMark& e) {
+    A(e.att), R(e.px), R(e.py), R(e.bai), R(e.ang), I(e.cod);
+  }
+  void Ent(const JwwGaibu::TJwwEntDim& e) { A(e.att), Line(e.lin), Text(e.txt); }
+  void Ent(const JwwGaibu::TJwwEntBlk& e) { A(e.att), R(e.px), R(e.py), S(e.nam); }
+  void Ent(const JwwGaibu::TJwwEntSld2& e) {
+    A(e.att), I(e.Color), R(e.x1), R(e.y1), R(e.x2), R(e.y2);
+  }
+  void Ent(const JwwGaibu::TJwwEntSld3& e) {
+    A(e.att), I(e.Color), R(e.x1), R(e.y1), R(e.x2), R(e.y2), R(e.x3), R(e.y3);
+  }
+  void Ent(const JwwGaibu::TJwwEntSld4& e) {
+    A(e.att), I(e.Color), R(e.x1), R(e.y1), R(e.x2), R(e.y2), R(e.x3), R(e.y3), R(e.x4), R(e.y4);
+  }
+  void Ent(const JwwGaibu::TJwwEntSldC& e) {
+    A(e.att), I(e.Color), R(e.cx), R(e.cy), R(e.cr), R(e.he), R(e.ka), R(e.sa), R(e.da), I(e.fl);
+  }
+  void Ent(const JwwGaibu::TJwwEntSldD& e) {
+    A(e.att), I(e.Color), R(e.cx), R(e.cy), R(e.cr), R(e.he), R(e.ka), R(e.sa), R(e.da), R(e.ri);
   }
   std::string text_;
 };

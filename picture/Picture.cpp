@@ -41,25 +41,8 @@ TPt Rotated(TPt p, double deg) {
   return {p.x * c - p.y * s, p.x * s + p.y * c};
 }
 
-// The points of an ellipse of radius r, ratio h and tilt ka (degrees) around c, from angle sa to
-// angle ea (degrees, counter-clockwise), about one point per five degrees.
-std::vector<TPt> EllipsePoints(TPt c, double r, double h, double ka, double sa, double ea) {
-  double sweep = ea - sa;
-  sweep = std::fmod(sweep, 360.0);
-  if (sweep <= 0.0) sweep += 360.0;
-  const int n = std::max(2, static_cast<int>(std::ceil(sweep / 5.0)));
-  std::vector<TPt> pts;
-  pts.reserve(static_cast<std::size_t>(n) + 1);
-  for (int i = 0; i <= n; ++i) {
-    const double t = (sa + sweep * i / n) * kDegree;
-    const TPt q = Rotated({r * std::cos(t), r * h * std::sin(t)}, ka);
-    pts.push_back({c.x + q.x, c.y + q.y});
-  }
-  return pts;
-}
-
 std::vector<TPt> FullEllipse(TPt c, double r, double h, double ka) {
-  std::vector<TPt> pts = EllipsePoints(c, r, h, ka, 0.0, 360.0);
+  std::vector<TPt> pts = MyFunc::EllipsePoints(c, r, h, ka, 0.0, 360.0);
   pts.pop_back();  // the ring closes itself
   return pts;
 }
@@ -106,28 +89,6 @@ double TextUnits(const std::string& text) {
     units += (u >= 0x2E80) ? 1.7 : 1.0;
   }
   return units;
-}
-
-// Does the segment a-b cross or touch the inside of the box? (Liang-Barsky clipping.)
-bool SegmentHitsBox(TPt a, TPt b, const TBox& box) {
-  double t0 = 0.0, t1 = 1.0;
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const std::array<double, 4> p{-dx, dx, -dy, dy};
-  const std::array<double, 4> q{a.x - box.x1, box.x2 - a.x, a.y - box.y1, box.y2 - a.y};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0.0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-  }
-  return true;
 }
 
 std::string Colour(int32_t rgb) {
@@ -223,108 +184,83 @@ bool TBox::Contains(const TBox& b) const {
 
 // ---- Shapes ---------------------------------------------------------------------------------
 
-std::vector<TShape> ShapesOf(const TJGdata& jg, TSide side) {
-  using K = TShape::TKind;
-  std::vector<TShape> out;
-  for (int32_t i = 0; i < jg.EntN; ++i) {
-    const JwwGaibu::TJwwEntNo e = jg.EntNo[static_cast<std::size_t>(i)];
-    const auto n = static_cast<std::size_t>(e.no);
-    switch (e.yn) {
-      case JwwGaibu::kKindLine: {
-        const auto& l = jg.EntLine[n];
-        out.push_back(PathOf(side, {{l.x1, l.y1}, {l.x2, l.y2}}));
-        break;
-      }
-      case JwwGaibu::kKindCircle: {
-        const auto& c = jg.EntCirc[n];
-        TShape s;
-        s.kind = K::Circle;
-        s.side = side;
-        s.at = {c.cx, c.cy};
-        s.radius = std::abs(c.cr);
-        out.push_back(std::move(s));
-        break;
-      }
-      case JwwGaibu::kKindArc: {
-        const auto& a = jg.EntArc[n];
-        out.push_back(PathOf(side, EllipsePoints({a.cx, a.cy}, a.cr, a.he, a.ka, a.sa, a.ea)));
-        break;
-      }
-      case JwwGaibu::kKindText:
-        out.push_back(TextOf(jg, side, jg.EntText[n]));
-        break;
-      case JwwGaibu::kKindPoint: {
-        TShape s;
-        s.kind = K::Dot;
-        s.side = side;
-        s.at = {jg.EntPnt[n].px, jg.EntPnt[n].py};
-        out.push_back(std::move(s));
-        break;
-      }
-      case JwwGaibu::kKindMark: {
-        TShape s;
-        s.kind = K::Mark;
-        s.side = side;
-        s.at = {jg.EntMark[n].px, jg.EntMark[n].py};
-        out.push_back(std::move(s));
-        break;
-      }
-      case JwwGaibu::kKindDim: {
-        const auto& d = jg.EntDim[n];
-        out.push_back(PathOf(side, {{d.lin.x1, d.lin.y1}, {d.lin.x2, d.lin.y2}}));
-        out.push_back(TextOf(jg, side, d.txt));
-        break;
-      }
-      case JwwGaibu::kKindBlock: {
-        const auto& b = jg.EntBlk[n];
-        TShape mark;
-        mark.kind = K::Mark;
-        mark.side = side;
-        mark.at = {b.px, b.py};
-        out.push_back(mark);
-        TShape name = mark;
-        name.kind = K::Text;
-        name.text = MyFunc::Utf16ToUtf8(b.nam);
-        out.push_back(std::move(name));
-        break;
-      }
-      case JwwGaibu::kKindSolid2: {
-        const auto& s2 = jg.EntSld2[n];
-        TShape s = PathOf(side, {{s2.x1, s2.y1}, {s2.x2, s2.y2}});
-        s.rgb = s2.Color;
-        s.thick = true;
-        out.push_back(std::move(s));
-        break;
-      }
-      case JwwGaibu::kKindSolid3: {
-        const auto& s3 = jg.EntSld3[n];
-        out.push_back(AreaOf(side, s3.Color, {{{s3.x1, s3.y1}, {s3.x2, s3.y2}, {s3.x3, s3.y3}}}));
-        break;
-      }
-      case JwwGaibu::kKindSolid4: {
-        const auto& s4 = jg.EntSld4[n];
-        out.push_back(AreaOf(side, s4.Color,
-                             {{{s4.x1, s4.y1}, {s4.x2, s4.y2}, {s4.x3, s4.y3}, {s4.x4, s4.y4}}}));
-        break;
-      }
-      case JwwGaibu::kKindSolidC:
-      case JwwGaibu::kKindSolidE: {
-        const auto& c = e.yn == JwwGaibu::kKindSolidC ? jg.EntSldC[n] : jg.EntSldE[n];
-        out.push_back(AreaOf(side, c.Color, {FullEllipse({c.cx, c.cy}, c.cr, c.he, c.ka)}));
-        break;
-      }
-      case JwwGaibu::kKindSolidO:
-      case JwwGaibu::kKindSolidG: {
-        const auto& c = e.yn == JwwGaibu::kKindSolidO ? jg.EntSldO[n] : jg.EntSldG[n];
-        out.push_back(AreaOf(side, c.Color,
-                             {FullEllipse({c.cx, c.cy}, c.cr, c.he, c.ka),
-                              FullEllipse({c.cx, c.cy}, c.ri, c.he, c.ka)}));
-        break;
-      }
-      default:
-        break;
-    }
+namespace {
+
+// The shapes of each record type, appended to out; a record type without an overload here does
+// not compile.
+struct ShapeMaker {
+  const TJGdata& jg;
+  TSide side;
+  std::vector<TShape>& out;
+
+  TShape At(TShape::TKind kind, TPt at) const {
+    TShape s;
+    s.kind = kind;
+    s.side = side;
+    s.at = at;
+    return s;
   }
+  void operator()(const JwwGaibu::TJwwEntLine& l) const {
+    out.push_back(PathOf(side, {{l.x1, l.y1}, {l.x2, l.y2}}));
+  }
+  void operator()(const JwwGaibu::TJwwEntCircle& c) const {
+    TShape s = At(TShape::TKind::Circle, {c.cx, c.cy});
+    s.radius = std::abs(c.cr);
+    out.push_back(std::move(s));
+  }
+  void operator()(const JwwGaibu::TJwwEntArc& a) const {
+    out.push_back(PathOf(side, MyFunc::EllipsePoints({a.cx, a.cy}, a.cr, a.he, a.ka, a.sa, a.ea)));
+  }
+  void operator()(const JwwGaibu::TJwwEntText& t) const { out.push_back(TextOf(jg, side, t)); }
+  void operator()(const JwwGaibu::TJwwEntPnt& p) const {
+    out.push_back(At(TShape::TKind::Dot, {p.px, p.py}));
+  }
+  void operator()(const JwwGaibu::TJwwEntMark& m) const {
+    out.push_back(At(TShape::TKind::Mark, {m.px, m.py}));
+  }
+  void operator()(const JwwGaibu::TJwwEntDim& d) const {
+    out.push_back(PathOf(side, {{d.lin.x1, d.lin.y1}, {d.lin.x2, d.lin.y2}}));
+    out.push_back(TextOf(jg, side, d.txt));
+  }
+  void operator()(const JwwGaibu::TJwwEntBlk& b) const {
+    const TShape mark = At(TShape::TKind::Mark, {b.px, b.py});
+    out.push_back(mark);
+    TShape name = mark;
+    name.kind = TShape::TKind::Text;
+    name.text = MyFunc::Utf16ToUtf8(b.nam);
+    out.push_back(std::move(name));
+  }
+  void operator()(const JwwGaibu::TJwwEntSld2& s2) const {
+    TShape s = PathOf(side, {{s2.x1, s2.y1}, {s2.x2, s2.y2}});
+    s.rgb = s2.Color;
+    s.thick = true;
+    out.push_back(std::move(s));
+  }
+  void operator()(const JwwGaibu::TJwwEntSld3& s3) const {
+    out.push_back(AreaOf(side, s3.Color, {{{s3.x1, s3.y1}, {s3.x2, s3.y2}, {s3.x3, s3.y3}}}));
+  }
+  void operator()(const JwwGaibu::TJwwEntSld4& s4) const {
+    out.push_back(
+        AreaOf(side, s4.Color, {{{s4.x1, s4.y1}, {s4.x2, s4.y2}, {s4.x3, s4.y3}, {s4.x4, s4.y4}}}));
+  }
+  // Circular solids C and E: the whole ellipse, whatever part the record fills.
+  void operator()(const JwwGaibu::TJwwEntSldC& c) const {
+    out.push_back(AreaOf(side, c.Color, {FullEllipse({c.cx, c.cy}, c.cr, c.he, c.ka)}));
+  }
+  // Circular solids O and G: the ring between the outer and the inner ellipse.
+  void operator()(const JwwGaibu::TJwwEntSldD& c) const {
+    out.push_back(AreaOf(side, c.Color,
+                         {FullEllipse({c.cx, c.cy}, c.cr, c.he, c.ka),
+                          FullEllipse({c.cx, c.cy}, c.ri, c.he, c.ka)}));
+  }
+};
+
+}  // namespace
+
+std::vector<TShape> ShapesOf(const TJGdata& jg, TSide side) {
+  std::vector<TShape> out;
+  const ShapeMaker make{jg, side, out};
+  JwwGaibu::ForEachEnt(jg, [&make](JwwGaibu::TEntKind, const auto& ent) { make(ent); });
   return out;
 }
 
@@ -428,7 +364,8 @@ std::vector<TBox> PlaceLabels(const std::vector<TLabel>& labels, const std::vect
         for (const TBox& r : reserved)
           if (padded.Overlaps(r)) score += 1000.0;
         for (const auto& [a, b] : segments)
-          if (SegmentHitsBox(a, b, padded)) score += 30.0;
+          if (MyFunc::SegmentMeetsBox(a, b, {padded.x1, padded.y1}, {padded.x2, padded.y2}))
+            score += 30.0;
         if (score < bestScore) {
           bestScore = score;
           best = box;

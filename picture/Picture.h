@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "MyFunc.h"
 
 namespace Picture {
 
-struct TPt {
-  double x = 0.0;
-  double y = 0.0;
-};
+// A point in drawing coordinates or in pixels: the plain point of the shared geometry, so that
+// shapes go to its routines as they are.
+using TPt = MyFunc::TPoint;
 
 // An axis-aligned box. In drawing coordinates y grows upwards, in pixels downwards; the box does
 // not care.

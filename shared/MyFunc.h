@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace MyFunc {
 
@@ -108,6 +109,27 @@ double Distance(double x1, double y1, double x2, double y2);
 bool SameVal(double a, double b);
 // Each coordinate on its own within 1e-10.
 bool SamePoint(double x1, double y1, double x2, double y2);
+
+// ---- Segments, boxes and ellipses for pictures and picking
+// ---------------------------------------
+
+// Plain double arithmetic, for drawing a picture of entities and for finding what a box or a click
+// meets; not for any number that is written to the exchange file (the routines above are).
+struct TPoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// True when the segment a-b meets the box from corner low to corner high (low.x <= high.x,
+// low.y <= high.y): crosses it, touches its edge or lies inside it.
+bool SegmentMeetsBox(TPoint a, TPoint b, TPoint low, TPoint high);
+// The distance from p to the nearest point of the segment a-b (to a, when a and b are one point).
+double SegmentDistance(TPoint p, TPoint a, TPoint b);
+// Points along the arc of an ellipse around c: radius r along its own x axis, r * h along its own
+// y axis, that axis turned by ka degrees, from angle sa to angle ea (degrees, counter-clockwise on
+// the unturned ellipse). About one point per five degrees, at least three, both ends included; an
+// arc whose end angle equals its start (or lies a whole number of turns from it) is the full turn.
+std::vector<TPoint> EllipsePoints(TPoint c, double r, double h, double ka, double sa, double ea);
 
 // ---- The command line --------------------------------------------------------------------------
 

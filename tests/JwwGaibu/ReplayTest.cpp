@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "JwwGaibu.h"
@@ -717,98 +718,75 @@ class SameEntity {
 
   void operator()(TJwwEntNo ea, TJwwEntNo eb) const {
     ASSERT_EQ(ea.yn, eb.yn);
-    switch (ea.yn) {
-      case kKindLine: {
-        const auto &x = in_.EntLine[ea.no], &y = back_.EntLine[eb.no];
-        Place(x.att, y.att);
-        Pen(x.att, y.att, true);
-        EXPECT_EQ(y.x1, x.x1);
-        EXPECT_EQ(y.y1, x.y1);
-        EXPECT_EQ(y.x2, x.x2);
-        EXPECT_EQ(y.y2, x.y2);
-        break;
-      }
-      case kKindCircle: {
-        const auto &x = in_.EntCirc[ea.no], &y = back_.EntCirc[eb.no];
-        Place(x.att, y.att);
-        Pen(x.att, y.att, true);
-        EXPECT_EQ(y.cx, x.cx);
-        EXPECT_EQ(y.cr, x.cr);
-        break;
-      }
-      case kKindArc: {
-        const auto &x = in_.EntArc[ea.no], &y = back_.EntArc[eb.no];
-        Place(x.att, y.att);
-        Pen(x.att, y.att, true);
-        EXPECT_EQ(y.cr, x.cr);
-        EXPECT_EQ(y.sa, x.sa);
-        EXPECT_EQ(y.ea, x.ea);
-        EXPECT_EQ(y.he, x.he);
-        EXPECT_EQ(y.ka, x.ka);
-        break;
-      }
-      case kKindText: {
-        const auto &x = in_.EntText[ea.no], &y = back_.EntText[eb.no];
-        Place(x.att, y.att);
-        Lettering(x, y);
-        EXPECT_EQ(y.st, x.st);
-        break;
-      }
-      case kKindPoint: {
-        const auto &x = in_.EntPnt[ea.no], &y = back_.EntPnt[eb.no];
-        Place(x.att, y.att);
-        Pen(x.att, y.att, false);
-        EXPECT_EQ(y.px, x.px);
-        EXPECT_EQ(y.py, x.py);
-        break;
-      }
-      case kKindMark: {
-        const auto &x = in_.EntMark[ea.no], &y = back_.EntMark[eb.no];
-        Place(x.att, y.att);
-        Pen(x.att, y.att, false);
-        EXPECT_EQ(y.bai, x.bai);
-        EXPECT_EQ(y.ang, x.ang);
-        EXPECT_EQ(y.cod, x.cod);
-        break;
-      }
-      case kKindDim: {
-        const auto &x = in_.EntDim[ea.no], &y = back_.EntDim[eb.no];
-        Place(x.att, y.att);
-        Pen(x.lin.att, y.lin.att, true);
-        EXPECT_EQ(y.att.Col, want_.Col(x.lin.att)) << "the dimension takes its line's colour";
-        EXPECT_EQ(y.lin.x1, x.lin.x1);
-        EXPECT_EQ(y.lin.y2, x.lin.y2);
-        Lettering(x.txt, y.txt);
-        EXPECT_EQ(y.txt.st, x.txt.st) << "the dimension text, on the line after its record";
-        break;
-      }
-      case kKindSolid2:
-        Solid(in_.EntSld2[ea.no], back_.EntSld2[eb.no], true);
-        break;
-      case kKindSolid3:
-        Solid(in_.EntSld3[ea.no], back_.EntSld3[eb.no], false);
-        break;
-      case kKindSolid4:
-        Solid(in_.EntSld4[ea.no], back_.EntSld4[eb.no], false);
-        break;
-      case kKindSolidC:
-        Solid(in_.EntSldC[ea.no], back_.EntSldC[eb.no], false);
-        break;
-      case kKindSolidE:
-        Solid(in_.EntSldE[ea.no], back_.EntSldE[eb.no], true);
-        break;
-      case kKindSolidO:
-        Solid(in_.EntSldO[ea.no], back_.EntSldO[eb.no], false);
-        break;
-      case kKindSolidG:
-        Solid(in_.EntSldG[ea.no], back_.EntSldG[eb.no], false);
-        break;
-      default:
-        ADD_FAILURE() << "kind " << ea.yn;
-    }
+    const bool found = VisitEnt(in_, ea, [&](TEntKind kind, const auto& x) {
+      VisitEnt(back_, eb, [&](TEntKind, const auto& y) {
+        // The same kind on both sides, so the same record type.
+        if constexpr (std::is_same_v<decltype(x), decltype(y)>) Compare(kind, x, y);
+      });
+    });
+    EXPECT_TRUE(found) << "kind " << ea.yn;
   }
 
  private:
+  void Compare(TEntKind, const TJwwEntLine& x, const TJwwEntLine& y) const {
+    Place(x.att, y.att);
+    Pen(x.att, y.att, true);
+    EXPECT_EQ(y.x1, x.x1);
+    EXPECT_EQ(y.y1, x.y1);
+    EXPECT_EQ(y.x2, x.x2);
+    EXPECT_EQ(y.y2, x.y2);
+  }
+  void Compare(TEntKind, const TJwwEntCircle& x, const TJwwEntCircle& y) const {
+    Place(x.att, y.att);
+    Pen(x.att, y.att, true);
+    EXPECT_EQ(y.cx, x.cx);
+    EXPECT_EQ(y.cr, x.cr);
+  }
+  void Compare(TEntKind, const TJwwEntArc& x, const TJwwEntArc& y) const {
+    Place(x.att, y.att);
+    Pen(x.att, y.att, true);
+    EXPECT_EQ(y.cr, x.cr);
+    EXPECT_EQ(y.sa, x.sa);
+    EXPECT_EQ(y.ea, x.ea);
+    EXPECT_EQ(y.he, x.he);
+    EXPECT_EQ(y.ka, x.ka);
+  }
+  void Compare(TEntKind, const TJwwEntText& x, const TJwwEntText& y) const {
+    Place(x.att, y.att);
+    Lettering(x, y);
+    EXPECT_EQ(y.st, x.st);
+  }
+  void Compare(TEntKind, const TJwwEntPnt& x, const TJwwEntPnt& y) const {
+    Place(x.att, y.att);
+    Pen(x.att, y.att, false);
+    EXPECT_EQ(y.px, x.px);
+    EXPECT_EQ(y.py, x.py);
+  }
+  void Compare(TEntKind, const TJwwEntMark& x, const TJwwEntMark& y) const {
+    Place(x.att, y.att);
+    Pen(x.att, y.att, false);
+    EXPECT_EQ(y.bai, x.bai);
+    EXPECT_EQ(y.ang, x.ang);
+    EXPECT_EQ(y.cod, x.cod);
+  }
+  void Compare(TEntKind, const TJwwEntDim& x, const TJwwEntDim& y) const {
+    Place(x.att, y.att);
+    Pen(x.lin.att, y.lin.att, true);
+    EXPECT_EQ(y.att.Col, want_.Col(x.lin.att)) << "the dimension takes its line's colour";
+    EXPECT_EQ(y.lin.x1, x.lin.x1);
+    EXPECT_EQ(y.lin.y2, x.lin.y2);
+    Lettering(x.txt, y.txt);
+    EXPECT_EQ(y.txt.st, x.txt.st) << "the dimension text, on the line after its record";
+  }
+  void Compare(TEntKind, const TJwwEntBlk&, const TJwwEntBlk&) const {
+    ADD_FAILURE() << "the replay writes no blocks";
+  }
+  // Solids; of them only the two-point solid and the circular solid E write a width.
+  template <typename T>
+  void Compare(TEntKind kind, const T& x, const T& y) const {
+    Solid(x, y, kind == TEntKind::Solid2 || kind == TEntKind::SolidE);
+  }
+
   void Place(const TJwwEntAttr& x, const TJwwEntAttr& y) const {
     EXPECT_EQ(y.LGrp, want_.LGrp(x));
     EXPECT_EQ(y.Lay, want_.Lay(x));

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Extended.h"
 #include "GeometryReference.h"
@@ -139,6 +140,100 @@ TEST(SameValAndSamePoint, InclusiveToleranceOfOneTenBillionth) {
   EXPECT_FALSE(SamePoint(0, 0, 0, 2e-10));
   // Each coordinate on its own, not the distance: 0.9e-10 in both is still the same point.
   EXPECT_TRUE(SamePoint(1, 1, 1 + 0.9e-10, 1 + 0.9e-10));
+}
+
+// ---- Segments, boxes and ellipses for pictures and picking
+// ---------------------------------------
+
+TEST(SegmentMeetsBox, CrossingTouchingInsideAndMissing) {
+  const TPoint low{0, 0}, high{10, 10};
+  const struct {
+    TPoint a, b;
+    bool meets;
+    const char* why;
+  } cases[] = {
+      {{2, 2}, {3, 3}, true, "wholly inside"},
+      {{-5, 5}, {15, 5}, true, "through the box, both ends outside"},
+      {{15, 5}, {-5, 5}, true, "the same, the other way"},
+      {{-5, 5}, {0, 5}, true, "ends on the left edge"},
+      {{-1, 1}, {1, -1}, true, "touches the corner (0, 0) only"},
+      {{10, -5}, {10, 15}, true, "along the right edge"},
+      {{5, 5}, {5, 5}, true, "a point inside"},
+      {{-5, 11}, {15, 11}, false, "parallel, above the top edge"},
+      {{-2, 1}, {1, -2}, false, "passes the corner (0, 0) outside"},
+      {{-5, 5}, {-1, 5}, false, "ends before the box"},
+      {{12, 5}, {20, 30}, false, "all to the right"},
+      {{11, 5}, {11, 5}, false, "a point outside"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SegmentMeetsBox(c.a, c.b, low, high), c.meets) << c.why;
+}
+
+TEST(SegmentDistance, ToTheNearestPointOfTheSegment) {
+  const struct {
+    TPoint p, a, b;
+    double distance;
+    const char* why;
+  } cases[] = {
+      {{5, 3}, {0, 0}, {10, 0}, 3, "beside the segment"},
+      {{5, 0}, {0, 0}, {10, 0}, 0, "on it"},
+      {{13, 4}, {0, 0}, {10, 0}, 5, "beyond its end: to the end"},
+      {{-3, -4}, {0, 0}, {10, 0}, 5, "before its start: to the start"},
+      {{4, 5}, {1, 1}, {1, 1}, 5, "a segment of one point"},
+      {{0, 0}, {-1, 1}, {1, 1}, 1, "a segment that does not lie along an axis"},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(SegmentDistance(c.p, c.a, c.b), c.distance) << c.why;
+}
+
+TEST(EllipsePoints, OnePointAboutEveryFiveDegreesBothEndsIncluded) {
+  const struct {
+    TPoint c;
+    double r, h, ka, sa, ea;
+    std::size_t points;
+    TPoint first, last;
+    const char* why;
+  } cases[] = {
+      {{0, 0}, 2, 1, 0, 0, 360, 73, {2, 0}, {2, 0}, "a whole circle, closed"},
+      {{0, 0},
+       2,
+       1,
+       0,
+       30,
+       30,
+       73,
+       {2 * 0.8660254037844387, 1},
+       {2 * 0.8660254037844387, 1},
+       "an arc whose end is its start: the whole turn"},
+      {{0, 0}, 1, 1, 0, 0, 90, 19, {1, 0}, {0, 1}, "a quarter"},
+      {{0, 0},
+       1,
+       1,
+       0,
+       0,
+       1,
+       3,
+       {1, 0},
+       {0.9998476951563913, 0.0174524064372835},
+       "a short arc has three points"},
+      {{0, 0}, 1, 1, 0, 90, 0, 55, {0, 1}, {1, 0}, "from 90 to 0: counter-clockwise, 270 degrees"},
+      {{5, -5}, 2, 0.5, 90, 0, 90, 19, {5, -3}, {4, -5}, "flattened, turned by 90, moved"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::vector<TPoint> pts = EllipsePoints(c.c, c.r, c.h, c.ka, c.sa, c.ea);
+    ASSERT_EQ(pts.size(), c.points);
+    EXPECT_NEAR(pts.front().x, c.first.x, 1e-12);
+    EXPECT_NEAR(pts.front().y, c.first.y, 1e-12);
+    EXPECT_NEAR(pts.back().x, c.last.x, 1e-12);
+    EXPECT_NEAR(pts.back().y, c.last.y, 1e-12);
+    // Every point lies on the ellipse: turned back and scaled, on the unit circle.
+    const double k = -c.ka * 3.14159265358979323846 / 180.0;
+    for (const TPoint& p : pts) {
+      const double dx = p.x - c.c.x, dy = p.y - c.c.y;
+      const double u = (dx * std::cos(k) - dy * std::sin(k)) / c.r;
+      const double v = (dx * std::sin(k) + dy * std::cos(k)) / (c.r * c.h);
+      EXPECT_NEAR(u * u + v * v, 1.0, 1e-12);
+    }
+  }
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ struct TJGdataAccess {
   TOVRIN_FIELD(int32_t, w_CrvNo)
   TOVRIN_FIELD(bool, w_CrvFl)
   TOVRIN_FIELD(bool, w_DimFl)
+  TOVRIN_FIELD(int32_t, w_DimTxtNo)
   TOVRIN_FIELD(int32_t, w_PtCol)
   TOVRIN_FIELD(int32_t, w_SlCol)
 #undef TOVRIN_FIELD

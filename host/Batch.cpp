@@ -1,20 +1,14 @@
-// The statements of a batch file, and the interpreter that runs a registration file with a
-// native build of its tool (tovrin-host run --native).
-//
-// cmd.exe expands every %...% of a line before it looks at the line, then runs it; the
-// interpreter does the same, for the statements that registration files use: @echo off, echo,
-// REM and ::, labels and goto (:EOF too), if with ==, exist, defined and errorlevel (not, /i),
-// set NAME=value, setlocal/endlocal, shift, exit, and the program calls. Anything else ends the
-// run with a message that names the line: such a file runs under Wine or on Windows.
+// The statements of a batch file as cmd.exe reads them: a line is expanded first (%1, %NAME%),
+// then its redirections are taken out (outside double quotes; "^" makes the next character
+// plain), then what is left is the statement.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "Host.h"
+#include "Batch.h"
 #include "MyFunc.h"
 #include "TextFile.h"
 
@@ -44,6 +38,10 @@ std::u16string Lower(std::u16string_view s) {
   return r;
 }
 
+std::string Utf8(std::u16string_view s) {
+  return MyFunc::Utf16ToUtf8(s);
+}
+
 // The first word of s (up to a blank) and what follows it, blanks removed.
 std::pair<std::u16string_view, std::u16string_view> FirstWord(std::u16string_view s) {
   s = TrimLeft(s);
@@ -68,53 +66,153 @@ std::u16string_view ConditionToken(std::u16string_view& s) {
   return t;
 }
 
-bool IsBuiltIn(std::u16string_view word) {
-  static const std::u16string_view kBuiltIns[] = {
-      u"cd",    u"chdir",  u"pushd", u"popd",   u"copy",   u"del",   u"erase", u"move",
-      u"ren",   u"rename", u"md",    u"mkdir",  u"rd",     u"rmdir", u"type",  u"cls",
-      u"pause", u"title",  u"color", u"ver",    u"for",    u"dir",   u"path",  u"prompt",
-      u"date",  u"time",   u"vol",   u"verify", u"mklink", u"assoc", u"ftype", u"break"};
-  const std::u16string w = Lower(word);
-  return std::find(std::begin(kBuiltIns), std::end(kBuiltIns), w) != std::end(kBuiltIns);
+std::u16string Unquoted(std::u16string_view s) {
+  std::u16string r;
+  for (char16_t c : s)
+    if (c != u'"') r.push_back(c);
+  return r;
 }
 
-// Arguments split as the C runtime splits a command line: blanks separate, double quotes group,
-// 2n backslashes before a quote are n backslashes and the quote counts, 2n + 1 are n and a quote
-// of the text; "" inside quotes is a quote of the text.
-std::vector<std::u16string> SplitArguments(std::u16string_view s) {
-  std::vector<std::u16string> args;
-  std::size_t i = 0;
-  for (;;) {
-    while (i < s.size() && IsBlank(s[i])) ++i;
-    if (i >= s.size()) break;
-    std::u16string arg;
-    bool quoted = false;
-    while (i < s.size() && (quoted || !IsBlank(s[i]))) {
-      std::size_t backslashes = 0;
-      while (i < s.size() && s[i] == u'\\') {
-        ++backslashes;
+// Words separated by blanks, a quoted part kept together (quotes removed).
+std::vector<std::u16string> Words(std::u16string_view s) {
+  std::vector<std::u16string> words;
+  std::u16string word;
+  bool quoted = false, any = false;
+  for (char16_t c : s) {
+    if (c == u'"') {
+      quoted = !quoted;
+      any = true;
+    } else if (!quoted && IsBlank(c)) {
+      if (any) words.push_back(std::move(word));
+      word.clear();
+      any = false;
+    } else {
+      word.push_back(c);
+      any = true;
+    }
+  }
+  if (any) words.push_back(std::move(word));
+  return words;
+}
+
+// The redirections of a line, taken out of it. False when the line chains or pipes commands
+// ("&", "|" outside quotes), which the statements of a registration file never need.
+bool TakeRedirects(std::u16string_view line, std::u16string& rest,
+                   std::vector<TRedirect>& redirects) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char16_t c = line[i];
+    if (c == u'"') {
+      quoted = !quoted;
+      rest.push_back(c);
+      continue;
+    }
+    if (quoted) {
+      rest.push_back(c);
+      continue;
+    }
+    if (c == u'^' && i + 1 < line.size()) {
+      rest.push_back(line[++i]);
+      continue;
+    }
+    if (c == u'&' || c == u'|') return false;
+    if (c != u'>' && c != u'<') {
+      rest.push_back(c);
+      continue;
+    }
+    TRedirect r;
+    if (c == u'<') {
+      r.kind = TRedirect::TKind::Input;
+      r.handle = 0;
+    } else {
+      // A single digit right before ">", standing alone, names the handle.
+      if (!rest.empty() && rest.back() >= u'0' && rest.back() <= u'9' &&
+          (rest.size() == 1 || IsBlank(rest[rest.size() - 2]))) {
+        r.handle = rest.back() - u'0';
+        rest.pop_back();
+      }
+      if (i + 1 < line.size() && line[i + 1] == u'>') {
+        r.kind = TRedirect::TKind::Append;
         ++i;
       }
-      if (i < s.size() && s[i] == u'"') {
-        arg.append(backslashes / 2, u'\\');
-        if (backslashes % 2 == 1) {
-          arg.push_back(u'"');
-          ++i;
-        } else if (quoted && i + 1 < s.size() && s[i + 1] == u'"') {
-          arg.push_back(u'"');
-          i += 2;
-        } else {
-          quoted = !quoted;
-          ++i;
-        }
-      } else {
-        arg.append(backslashes, u'\\');
-        if (i < s.size() && (quoted || !IsBlank(s[i]))) arg.push_back(s[i++]);
+      if (i + 2 < line.size() && line[i + 1] == u'&' && line[i + 2] >= u'0' &&
+          line[i + 2] <= u'9') {
+        r.kind = TRedirect::TKind::Duplicate;
+        r.to = line[i + 2] - u'0';
+        i += 2;
+        redirects.push_back(r);
+        continue;
       }
     }
-    args.push_back(std::move(arg));
+    // The target: blanks, then a quoted part or a word up to a blank or another redirection.
+    ++i;
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    std::u16string target;
+    bool inQuotes = false;
+    for (; i < line.size(); ++i) {
+      const char16_t t = line[i];
+      if (t == u'"') {
+        inQuotes = !inQuotes;
+        continue;
+      }
+      if (!inQuotes && (IsBlank(t) || t == u'<' || t == u'>' || t == u'&' || t == u'|')) break;
+      target.push_back(t);
+    }
+    --i;
+    r.target = std::move(target);
+    redirects.push_back(std::move(r));
   }
-  return args;
+  return true;
+}
+
+bool IsNoEffect(std::u16string_view word) {
+  static const std::u16string_view kWords[] = {u"setlocal", u"endlocal", u"pause",
+                                               u"cls",      u"title",    u"color"};
+  return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+bool IsOtherBuiltIn(std::u16string_view word) {
+  static const std::u16string_view kBuiltIns[] = {
+      u"ren",    u"rename", u"rd",     u"rmdir", u"type", u"ver", u"for",
+      u"dir",    u"path",   u"prompt", u"date",  u"time", u"vol", u"verify",
+      u"mklink", u"assoc",  u"ftype",  u"break", u"else", u"(",   u")"};
+  return std::find(std::begin(kBuiltIns), std::end(kBuiltIns), word) != std::end(kBuiltIns) ||
+         (!word.empty() && word.front() == u'(');
+}
+
+void ParseIf(std::u16string_view rest, TStatement& st) {
+  st.kind = TStatement::TKind::If;
+  for (;;) {
+    const auto [w, after] = FirstWord(rest);
+    const std::u16string lw = Lower(w);
+    if (lw == u"/i") {
+      st.ignoreCase = true;
+    } else if (lw == u"not") {
+      st.negate = !st.negate;
+    } else {
+      break;
+    }
+    rest = after;
+  }
+  const std::u16string lw = Lower(FirstWord(rest).first);
+  using C = TStatement::TCondition;
+  if (lw == u"exist" || lw == u"defined" || lw == u"errorlevel") {
+    st.condition = lw == u"exist" ? C::Exist : lw == u"defined" ? C::Defined : C::ErrorLevel;
+    rest = FirstWord(rest).second;
+    st.left = std::u16string(ConditionToken(rest));
+  } else {
+    st.left = std::u16string(ConditionToken(rest));
+    rest = TrimLeft(rest);
+    if (rest.substr(0, 2) != u"==") {
+      st.kind = TStatement::TKind::Other;  // comparisons such as EQU are not for registration files
+      st.word = u"if";
+      return;
+    }
+    st.condition = C::Equal;
+    rest.remove_prefix(2);
+    st.right = std::u16string(ConditionToken(rest));
+  }
+  st.then = std::u16string(Trim(rest));
 }
 
 }  // namespace
@@ -122,11 +220,12 @@ std::vector<std::u16string> SplitArguments(std::u16string_view s) {
 TStatement ParseStatement(std::u16string_view line) {
   TStatement st;
   line = Trim(line);
-  if (!line.empty() && line.front() == u'@') {
+  while (!line.empty() && line.front() == u'@') {
     st.quiet = true;
     line = TrimLeft(line.substr(1));
   }
   using K = TStatement::TKind;
+  st.rest = std::u16string(line);
   if (line.empty()) return st;
   if (line.substr(0, 2) == u"::") {
     st.kind = K::Comment;
@@ -137,62 +236,61 @@ TStatement ParseStatement(std::u16string_view line) {
     st.word = std::u16string(FirstWord(line.substr(1)).first);
     return st;
   }
-  const auto [first, rest] = FirstWord(line);
-  const std::u16string word = Lower(first);
-  if (word == u"rem") {
+  const std::u16string first = Lower(FirstWord(line).first);
+  if (first == u"rem" || first.rfind(u"rem.", 0) == 0) {
     st.kind = K::Comment;
-  } else if (word == u"echo" || word == u"echo." || word.substr(0, 5) == u"echo.") {
+    return st;
+  }
+  if (first == u"if") {
+    ParseIf(FirstWord(line).second, st);
+    return st;
+  }
+  std::u16string text;
+  if (!TakeRedirects(line, text, st.redirects)) {
+    st.kind = K::Other;
+    st.word = u"&";
+    return st;
+  }
+  const std::u16string_view plain = text;
+  const auto [head, rest] = FirstWord(plain);
+  const std::u16string word = Lower(head);
+  if (word == u"echo" || word.rfind(u"echo.", 0) == 0) {
     st.kind = K::Echo;
-    st.rest = word == u"echo" ? std::u16string(rest) : std::u16string(line.substr(5));
+    const std::u16string_view after = TrimLeft(plain).substr(word == u"echo" ? 4 : 5);
+    // One separator after "echo" goes; the text keeps the rest, trailing blanks too.
+    st.rest = std::u16string(
+        word == u"echo" && !after.empty() && IsBlank(after.front()) ? after.substr(1) : after);
+    if (word == u"echo" && (Lower(Trim(st.rest)) == u"off" || Lower(Trim(st.rest)) == u"on"))
+      st.kind = K::Local;  // it changes only what cmd shows of itself
   } else if (word == u"goto") {
     st.kind = K::Goto;
     std::u16string_view label = FirstWord(rest).first;
     if (!label.empty() && label.front() == u':') label.remove_prefix(1);
     st.word = std::u16string(label);
-  } else if (word == u"if") {
-    st.kind = K::If;
-    std::u16string_view r = rest;
-    for (;;) {
-      const auto [w, after] = FirstWord(r);
-      const std::u16string lw = Lower(w);
-      if (lw == u"/i") {
-        st.ignoreCase = true;
-      } else if (lw == u"not") {
-        st.negate = !st.negate;
-      } else {
-        break;
-      }
-      r = after;
-    }
-    const std::u16string lw = Lower(FirstWord(r).first);
-    if (lw == u"exist" || lw == u"defined" || lw == u"errorlevel") {
-      st.op = lw;
-      r = FirstWord(r).second;
-      st.left = std::u16string(ConditionToken(r));
-    } else {
-      st.left = std::u16string(ConditionToken(r));
-      r = TrimLeft(r);
-      if (r.substr(0, 2) != u"==") {
-        st.kind = K::Other;  // comparisons such as EQU are not for registration files
-        st.rest = std::u16string(line);
-        return st;
-      }
-      st.op = u"==";
-      r.remove_prefix(2);
-      st.right = std::u16string(ConditionToken(r));
-    }
-    st.then = std::u16string(Trim(r));
+  } else if (word == u"call" && !rest.empty() && rest.front() == u':') {
+    st.kind = K::CallLabel;
+    const auto [label, args] = FirstWord(rest.substr(1));
+    st.word = std::u16string(label);
+    st.rest = std::u16string(args);
+  } else if (word == u"call") {
+    st.kind = K::Program;
+    st.rest = std::u16string(rest);
   } else if (word == u"set") {
-    const std::size_t eq = rest.find(u'=');
-    if (rest.empty() || rest.front() == u'/' || eq == std::u16string_view::npos) {
+    std::u16string_view r = rest;
+    if (!r.empty() && r.front() == u'"') {  // set "NAME=VALUE"
+      const std::size_t last = r.rfind(u'"');
+      r = last == 0 ? r.substr(1) : r.substr(1, last - 1);
+    }
+    const std::size_t eq = r.find(u'=');
+    if (r.empty() || r.front() == u'/' || eq == std::u16string_view::npos) {
       st.kind = K::Other;
-      st.rest = std::u16string(line);
+      st.word = u"set";
     } else {
       st.kind = K::Set;
-      st.word = std::u16string(Trim(rest.substr(0, eq)));
-      st.rest = std::u16string(rest.substr(eq + 1));
+      st.word = std::u16string(Trim(r.substr(0, eq)));
+      st.rest = std::u16string(r.substr(eq + 1));
     }
-  } else if (word == u"setlocal" || word == u"endlocal") {
+  } else if (IsNoEffect(word)) {
     st.kind = K::Local;
   } else if (word == u"exit") {
     st.kind = K::Exit;
@@ -201,22 +299,53 @@ TStatement ParseStatement(std::u16string_view line) {
     st.word = std::u16string(FirstWord(r).first);
   } else if (word == u"shift") {
     st.kind = K::Shift;
-  } else if (word == u"call") {
-    if (!rest.empty() && rest.front() == u':') {
-      st.kind = K::Other;  // a subroutine of the batch file itself
-      st.rest = std::u16string(line);
-    } else {
-      st.kind = K::Call;
-      st.rest = std::u16string(rest);
+  } else if (word == u"copy" || word == u"move" || word == u"del" || word == u"erase" ||
+             word == u"md" || word == u"mkdir" || word == u"cd" || word == u"chdir" ||
+             word == u"pushd" || word == u"popd") {
+    st.kind = word == u"copy"                      ? K::Copy
+              : word == u"move"                    ? K::Move
+              : word == u"del" || word == u"erase" ? K::Delete
+              : word == u"md" || word == u"mkdir"  ? K::MakeFolder
+                                                   : K::ChangeFolder;
+    st.word = word == u"chdir" ? u"cd" : word;
+    for (std::u16string& w : Words(rest)) {
+      if (!w.empty() && w.front() == u'/') continue;  // a switch: /y, /d, /q ...
+      if (w.find_first_of(u"*?+") != std::u16string::npos) st.wildcards = true;
+      st.operands.push_back(std::move(w));
     }
-  } else if (IsBuiltIn(word)) {
+  } else if (IsOtherBuiltIn(word)) {
     st.kind = K::Other;
-    st.rest = std::u16string(line);
+    st.word = word;
   } else {
-    st.kind = K::Call;
-    st.rest = std::u16string(line);
+    st.kind = K::Program;
+    st.rest = text;
   }
   return st;
+}
+
+std::optional<std::string> NotPlayable(const TStatement& st) {
+  using K = TStatement::TKind;
+  switch (st.kind) {
+    case K::If:
+      if (!st.then.empty() && st.then.front() == u'(') return "a block in parentheses after if";
+      return NotPlayable(ParseStatement(st.then));
+    case K::Other:
+      if (st.word == u"&") return "commands chained or piped with & or |";
+      if (st.word == u"if") return "a comparison other than ==";
+      if (st.word == u"set") return "set /a, set /p or a set without a value";
+      return "\"" + Utf8(st.word) + "\"";
+    case K::Copy:
+    case K::Move:
+    case K::Delete:
+      if (st.wildcards) return Utf8(st.word) + " with wildcards or +";
+      if (st.operands.empty()) return Utf8(st.word) + " without a file";
+      return std::nullopt;
+    case K::Program:
+      if (ParseCommand(st.rest).start) return "a program run through start, without waiting";
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
 }
 
 TCommand ParseCommand(std::u16string_view line) {
@@ -261,268 +390,171 @@ TCommand ParseCommand(std::u16string_view line) {
     ++n;
   }
   c.program = std::move(program);
-  c.args = SplitArguments(s.substr(n));
+  // The arguments as the C runtime splits them: blanks separate, double quotes group, 2n
+  // backslashes before a quote are n backslashes and the quote counts, 2n + 1 are n and a quote
+  // of the text; "" inside quotes is a quote of the text.
+  const std::u16string_view a = s.substr(n);
+  std::size_t i = 0;
+  for (;;) {
+    while (i < a.size() && IsBlank(a[i])) ++i;
+    if (i >= a.size()) break;
+    std::u16string arg;
+    bool inQuotes = false;
+    while (i < a.size() && (inQuotes || !IsBlank(a[i]))) {
+      std::size_t backslashes = 0;
+      while (i < a.size() && a[i] == u'\\') {
+        ++backslashes;
+        ++i;
+      }
+      if (i < a.size() && a[i] == u'"') {
+        arg.append(backslashes / 2, u'\\');
+        if (backslashes % 2 == 1) {
+          arg.push_back(u'"');
+          ++i;
+        } else if (inQuotes && i + 1 < a.size() && a[i + 1] == u'"') {
+          arg.push_back(u'"');
+          i += 2;
+        } else {
+          inQuotes = !inQuotes;
+          ++i;
+        }
+      } else {
+        arg.append(backslashes, u'\\');
+        if (i < a.size() && (inQuotes || !IsBlank(a[i]))) arg.push_back(a[i++]);
+      }
+    }
+    c.args.push_back(std::move(arg));
+  }
   return c;
 }
 
-// ---- The interpreter -------------------------------------------------------------------------
-
 namespace {
 
-class Interpreter {
- public:
-  Interpreter(const std::vector<std::u16string>& lines, const std::u16string& batPath,
-              const std::vector<std::u16string>& args, const std::u16string& cwd, TExec exec,
-              void* context)
-      : lines_(lines), bat_(batPath), args_(args), cwd_(cwd), exec_(exec), context_(context) {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      const TStatement s = ParseStatement(lines_[i]);
-      if (s.kind == TStatement::TKind::Label) labels_.emplace(Lower(s.word), i);
-    }
+// A path of the batch file's world on this machine: backslashes are separators.
+std::filesystem::path NativePath(std::u16string_view p) {
+  std::u16string s(p);
+  std::replace(s.begin(), s.end(), u'\\', u'/');
+  return MyFunc::FsPath(s);
+}
+
+std::u16string Parameter(int n, const std::u16string& mods, const std::u16string& batPath,
+                         const std::vector<std::u16string>& args) {
+  std::u16string value =
+      n == 0 ? batPath
+             : (static_cast<std::size_t>(n) <= args.size() ? args[static_cast<std::size_t>(n) - 1]
+                                                           : u"");
+  if (mods.empty()) return value;
+  value = Unquoted(value);
+  const std::u16string m = mods.substr(1);
+  if (m.empty()) return value;
+  std::filesystem::path p = NativePath(value);
+  std::error_code ec;
+  if (n == 0 || m.find(u'f') != std::u16string::npos || m.find(u'p') != std::u16string::npos)
+    p = std::filesystem::absolute(p, ec);
+  if (m.find(u'f') != std::u16string::npos) return MyFunc::PathText(p);
+  std::u16string r;
+  // No drive letters here: d gives nothing.
+  if (m.find(u'p') != std::u16string::npos) {
+    std::u16string folder = MyFunc::PathText(p.parent_path());
+    if (folder.empty() || folder.back() != u'/') folder.push_back(u'/');
+    r += folder;
   }
-
-  TInterpreted Run() {
-    // A goto that loops for ever is cut off: no registration file needs so many steps.
-    constexpr int kMostSteps = 100000;
-    std::size_t pc = 0;
-    for (int steps = 0; pc < lines_.size() && result_.failure.empty(); ++steps) {
-      if (steps == kMostSteps) {
-        Fail(pc, "the batch file runs for ever (a goto in a loop)");
-        break;
-      }
-      const TStatement raw = ParseStatement(lines_[pc]);
-      // Comments and labels are not expanded (cmd.exe does not either).
-      if (raw.kind == TStatement::TKind::Comment || raw.kind == TStatement::TKind::Label) {
-        ++pc;
-        continue;
-      }
-      const TStatement st = ParseStatement(Expand(lines_[pc]));
-      std::optional<std::size_t> next = Execute(st, pc);
-      if (!next) break;
-      pc = *next;
-    }
-    result_.status = errorlevel_;
-    return result_;
-  }
-
- private:
-  void Fail(std::size_t pc, const std::string& why) {
-    result_.failure = "line " + std::to_string(pc + 1) + ": " + why;
-  }
-
-  // The next line to run, or none when the batch file ends.
-  std::optional<std::size_t> Execute(const TStatement& st, std::size_t pc) {
-    using K = TStatement::TKind;
-    switch (st.kind) {
-      case K::Empty:
-      case K::Comment:
-      case K::Label:
-      case K::Local:
-        return pc + 1;
-      case K::Echo: {
-        const std::u16string t = Lower(Trim(st.rest));
-        if (t != u"off" && t != u"on") result_.output += Utf8(st.rest) + "\n";
-        return pc + 1;
-      }
-      case K::Goto: {
-        if (Lower(st.word) == u"eof") return std::nullopt;
-        const auto it = labels_.find(Lower(st.word));
-        if (it == labels_.end()) {
-          Fail(pc, "goto " + Utf8(st.word) + ": there is no such label");
-          return std::nullopt;
-        }
-        return it->second + 1;
-      }
-      case K::If: {
-        bool holds = false;
-        if (st.op == u"==") {
-          holds = st.ignoreCase ? Lower(st.left) == Lower(st.right) : st.left == st.right;
-        } else if (st.op == u"exist") {
-          holds = std::filesystem::exists(NativePath(Unquoted(st.left)));
-        } else if (st.op == u"defined") {
-          holds = vars_.count(Lower(st.left)) != 0;
-        } else if (st.op == u"errorlevel") {
-          holds = errorlevel_ >= MyFunc::ToInt(st.left);
-        }
-        if (holds != st.negate) return Execute(ParseStatement(st.then), pc);
-        return pc + 1;
-      }
-      case K::Set:
-        if (st.rest.empty()) {
-          vars_.erase(Lower(st.word));
-        } else {
-          vars_[Lower(st.word)] = st.rest;
-        }
-        return pc + 1;
-      case K::Exit:
-        errorlevel_ = MyFunc::ToInt(st.word);
-        return std::nullopt;
-      case K::Shift:
-        if (!args_.empty()) args_.erase(args_.begin());
-        return pc + 1;
-      case K::Call:
-        return Call(st.rest, pc) ? std::optional<std::size_t>(pc + 1) : std::nullopt;
-      case K::Other:
-        Fail(pc, "\"" + Utf8(Trim(st.rest)) +
-                     "\" is not run by the native runner (it knows the statements of registration "
-                     "files); run the file under Wine or on Windows instead");
-        return std::nullopt;
-    }
-    return pc + 1;
-  }
-
-  bool Call(const std::u16string& line, std::size_t pc) {
-    const TCommand c = ParseCommand(line);
-    if (c.start) {
-      Fail(pc,
-           "start runs the program without waiting for it, which the native runner does not "
-           "play; call it directly");
-      return false;
-    }
-    // The native build beside the Windows one: the same name without ".exe".
-    std::u16string program = c.program;
-    const std::u16string lower = Lower(program);
-    if (lower.size() > 4 && lower.substr(lower.size() - 4) == u".exe")
-      program.resize(program.size() - 4);
-    std::filesystem::path path = NativePath(program);
-    if (path.is_relative()) path = NativePath(cwd_) / path;
-    if (!std::filesystem::is_regular_file(path)) {
-      Fail(pc, "no native build of " + Utf8(c.program) + " at " +
-                   MyFunc::PathForDisplay(MyFunc::PathText(path)) +
-                   " (build the tool for this machine, or run the file without --native under "
-                   "Wine)");
-      return false;
-    }
-    std::u16string started = MyFunc::PathText(path);
-    for (const auto& a : c.args) started += u" " + a;
-    result_.started.push_back(started);
-    std::string failure;
-    const int status =
-        exec_(MyFunc::PathText(path), c.args, cwd_, result_.output, failure, context_);
-    if (status < 0) {
-      Fail(pc, failure.empty() ? "cannot start " + MyFunc::PathForDisplay(MyFunc::PathText(path))
-                               : failure);
-      return false;
-    }
-    errorlevel_ = status;
-    return true;
-  }
-
-  // A path of the batch file's world on this machine: backslashes are separators.
-  static std::filesystem::path NativePath(std::u16string_view p) {
-    std::u16string s(p);
-    std::replace(s.begin(), s.end(), u'\\', u'/');
-    return MyFunc::FsPath(s);
-  }
-
-  static std::u16string Unquoted(std::u16string_view s) {
-    std::u16string r;
-    for (char16_t c : s)
-      if (c != u'"') r.push_back(c);
-    return r;
-  }
-
-  // %0 ... %9 with the modifiers ~, d, p, n, x, f; %*; %NAME%; %% for a percent sign.
-  std::u16string Expand(std::u16string_view line) const {
-    std::u16string out;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const char16_t c = line[i];
-      if (c != u'%' || i + 1 >= line.size()) {
-        out.push_back(c);
-        continue;
-      }
-      const char16_t d = line[i + 1];
-      if (d == u'%') {
-        out.push_back(u'%');
-        ++i;
-        continue;
-      }
-      if (d == u'*') {
-        for (std::size_t k = 0; k < args_.size(); ++k) out += (k ? u" " : u"") + Quoted(k);
-        ++i;
-        continue;
-      }
-      // %~mods<digit> or %<digit>
-      std::size_t k = i + 1;
-      std::u16string mods;
-      if (line[k] == u'~') {
-        ++k;
-        while (k < line.size() &&
-               std::u16string_view(u"dpnxf").find(line[k]) != std::u16string_view::npos)
-          mods.push_back(line[k++]);
-        mods.insert(mods.begin(), u'~');
-      }
-      if (k < line.size() && line[k] >= u'0' && line[k] <= u'9') {
-        out += Parameter(line[k] - u'0', mods);
-        i = k;
-        continue;
-      }
-      // %NAME%
-      const std::size_t close = line.find(u'%', i + 1);
-      if (close != std::u16string_view::npos && close > i + 1) {
-        out += Variable(line.substr(i + 1, close - i - 1));
-        i = close;
-        continue;
-      }
-      out.push_back(c);
-    }
-    return out;
-  }
-
-  std::u16string Quoted(std::size_t k) const { return args_[k]; }
-
-  std::u16string Parameter(int n, const std::u16string& mods) const {
-    std::u16string value = n == 0 ? bat_
-                                  : (static_cast<std::size_t>(n) <= args_.size()
-                                         ? args_[static_cast<std::size_t>(n) - 1]
-                                         : u"");
-    if (mods.empty()) return value;
-    value = Unquoted(value);
-    const std::u16string m = mods.substr(1);
-    if (m.empty()) return value;
-    std::filesystem::path p = NativePath(value);
-    if (n == 0 || m.find(u'f') != std::u16string::npos || m.find(u'p') != std::u16string::npos)
-      p = std::filesystem::absolute(p);
-    std::u16string r;
-    if (m.find(u'f') != std::u16string::npos) return MyFunc::PathText(p);
-    // No drive letters here: d gives nothing.
-    if (m.find(u'p') != std::u16string::npos) {
-      std::u16string folder = MyFunc::PathText(p.parent_path());
-      if (folder.empty() || folder.back() != u'/') folder.push_back(u'/');
-      r += folder;
-    }
-    if (m.find(u'n') != std::u16string::npos) r += MyFunc::PathText(p.stem());
-    if (m.find(u'x') != std::u16string::npos) r += MyFunc::PathText(p.extension());
-    return r;
-  }
-
-  std::u16string Variable(std::u16string_view name) const {
-    const auto it = vars_.find(Lower(name));
-    if (it != vars_.end()) return it->second;
-    const std::string utf8 = Utf8(name);
-    if (const char* env = std::getenv(utf8.c_str())) return MyFunc::Utf8ToUtf16(env);
-    return {};  // an unset variable is nothing in a batch file
-  }
-
-  const std::vector<std::u16string>& lines_;
-  std::u16string bat_;
-  std::vector<std::u16string> args_;
-  std::u16string cwd_;
-  TExec exec_;
-  void* context_;
-  std::map<std::u16string, std::size_t> labels_;
-  std::map<std::u16string, std::u16string> vars_;
-  int errorlevel_ = 0;
-  TInterpreted result_;
-};
+  if (m.find(u'n') != std::u16string::npos) r += MyFunc::PathText(p.stem());
+  if (m.find(u'x') != std::u16string::npos) r += MyFunc::PathText(p.extension());
+  return r;
+}
 
 }  // namespace
 
-TInterpreted InterpretBatchFile(const std::vector<std::u16string>& lines,
-                                const std::u16string& batPath,
-                                const std::vector<std::u16string>& args, const std::u16string& cwd,
-                                TExec exec, void* context) {
-  return Interpreter(lines, batPath, args, cwd, exec, context).Run();
+std::u16string ExpandLine(std::u16string_view line, const std::u16string& batPath,
+                          const std::vector<std::u16string>& args,
+                          const std::vector<std::pair<std::u16string, std::u16string>>& vars) {
+  std::u16string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char16_t c = line[i];
+    if (c != u'%' || i + 1 >= line.size()) {
+      out.push_back(c);
+      continue;
+    }
+    const char16_t d = line[i + 1];
+    if (d == u'%') {
+      out.push_back(u'%');
+      ++i;
+      continue;
+    }
+    if (d == u'*') {
+      for (std::size_t k = 0; k < args.size(); ++k) out += (k ? u" " : u"") + args[k];
+      ++i;
+      continue;
+    }
+    // %~mods<digit> or %<digit>
+    std::size_t k = i + 1;
+    std::u16string mods;
+    if (line[k] == u'~') {
+      ++k;
+      while (k < line.size() &&
+             std::u16string_view(u"dpnxf").find(line[k]) != std::u16string_view::npos)
+        mods.push_back(line[k++]);
+      mods.insert(mods.begin(), u'~');
+    }
+    if (k < line.size() && line[k] >= u'0' && line[k] <= u'9') {
+      out += Parameter(line[k] - u'0', mods, batPath, args);
+      i = k;
+      continue;
+    }
+    // %NAME%
+    const std::size_t close = line.find(u'%', i + 1);
+    if (close != std::u16string_view::npos && close > i + 1) {
+      const std::u16string name = Lower(line.substr(i + 1, close - i - 1));
+      bool found = false;
+      for (const auto& [n, v] : vars)
+        if (n == name) {
+          out += v;
+          found = true;
+          break;
+        }
+      if (!found) {
+        const std::string utf8 = Utf8(line.substr(i + 1, close - i - 1));
+        if (const char* env = std::getenv(utf8.c_str())) out += MyFunc::Utf8ToUtf16(env);
+      }
+      i = close;
+      continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::u16string CaseInsensitivePath(const std::u16string& folder, std::u16string_view path) {
+  namespace fs = std::filesystem;
+  std::u16string p(path);
+  std::replace(p.begin(), p.end(), u'\\', u'/');
+  std::error_code ec;
+  fs::path at = !p.empty() && p.front() == u'/' ? fs::path("/") : MyFunc::FsPath(folder);
+  std::size_t from = 0;
+  bool searching = true;
+  while (from <= p.size()) {
+    std::size_t slash = p.find(u'/', from);
+    if (slash == std::u16string::npos) slash = p.size();
+    const std::u16string part = p.substr(from, slash - from);
+    from = slash + 1;
+    if (part.empty() || part == u".") continue;
+    fs::path next = at / MyFunc::FsPath(part);
+    if (searching && part != u".." && !fs::exists(fs::symlink_status(next, ec))) {
+      bool found = false;
+      const std::u16string wanted = Lower(part);
+      for (const auto& entry : fs::directory_iterator(at, ec)) {
+        if (Lower(MyFunc::PathText(entry.path().filename())) == wanted) {
+          next = entry.path();
+          found = true;
+          break;
+        }
+      }
+      searching = found;
+    }
+    at = std::move(next);
+  }
+  return MyFunc::PathText(at);
 }
 
 }  // namespace Host

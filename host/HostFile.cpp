@@ -5,23 +5,25 @@
 // scales, the current layer group, layer, colour, line type and width, then what the user handed
 // over: the entities of a range selection, then each point in the order asked, a picked entity
 // before its point ("hhp1ln", the entity with its attributes, "hp1ln x y").
+#include "HostFile.h"
+
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <limits>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "Host.h"
 #include "MyFunc.h"
+#include "TextFile.h"
 
 namespace Host {
 
 namespace {
 
+using JwwGaibu::TEntKind;
 using JwwGaibu::TJGdata;
+using MyFunc::TPoint;
 
 std::u16string Hex(int32_t v) {
   char buf[16];
@@ -33,153 +35,107 @@ std::u16string Num(double v) {
   return MyFunc::FloatToText(v);
 }
 
-struct Box {
-  double x1, y1, x2, y2;
-  bool Inside(double x, double y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+template <typename... F>
+struct Overloaded : F... {
+  using F::operator()...;
 };
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
 
-// The points that bound an entity: its ends, corners, or (for round ones) points around it.
-std::vector<std::pair<double, double>> Outline(const TJGdata& d, const JwwGaibu::TJwwEntNo& e) {
+// The points that bound an entity: its ends, corners, or (for round ones) points around it. A
+// kind of record without an overload here does not compile.
+std::vector<TPoint> Outline(const TJGdata& d, const JwwGaibu::TJwwEntNo& e) {
   using namespace JwwGaibu;
-  const auto n = static_cast<std::size_t>(e.no);
-  std::vector<std::pair<double, double>> p;
-  auto ellipse = [&p](double cx, double cy, double r, double h, double ka, double sa, double ea) {
-    double sweep = std::fmod(ea - sa, 360.0);
-    if (sweep <= 0) sweep += 360.0;
-    const int steps = std::max(2, static_cast<int>(std::ceil(sweep / 5.0)));
-    const double k = ka * std::numbers::pi / 180.0;
-    for (int i = 0; i <= steps; ++i) {
-      const double t = (sa + sweep * i / steps) * std::numbers::pi / 180.0;
-      const double x = r * std::cos(t), y = r * h * std::sin(t);
-      p.push_back({cx + x * std::cos(k) - y * std::sin(k), cy + x * std::sin(k) + y * std::cos(k)});
-    }
-  };
-  switch (e.yn) {
-    case kKindLine:
-      p = {{d.EntLine[n].x1, d.EntLine[n].y1}, {d.EntLine[n].x2, d.EntLine[n].y2}};
-      break;
-    case kKindCircle:
-      ellipse(d.EntCirc[n].cx, d.EntCirc[n].cy, d.EntCirc[n].cr, 1, 0, 0, 360);
-      break;
-    case kKindArc: {
-      const auto& a = d.EntArc[n];
-      ellipse(a.cx, a.cy, a.cr, a.he, a.ka, a.sa, a.ea);
-      break;
-    }
-    case kKindText:
-      p = {{d.EntText[n].x1, d.EntText[n].y1}};
-      break;
-    case kKindPoint:
-      p = {{d.EntPnt[n].px, d.EntPnt[n].py}};
-      break;
-    case kKindMark:
-      p = {{d.EntMark[n].px, d.EntMark[n].py}};
-      break;
-    case kKindDim: {
-      const auto& m = d.EntDim[n];
-      p = {{m.lin.x1, m.lin.y1}, {m.lin.x2, m.lin.y2}, {m.txt.x1, m.txt.y1}};
-      break;
-    }
-    case kKindBlock:
-      p = {{d.EntBlk[n].px, d.EntBlk[n].py}};
-      break;
-    case kKindSolid2:
-      p = {{d.EntSld2[n].x1, d.EntSld2[n].y1}, {d.EntSld2[n].x2, d.EntSld2[n].y2}};
-      break;
-    case kKindSolid3: {
-      const auto& s = d.EntSld3[n];
-      p = {{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}};
-      break;
-    }
-    case kKindSolid4: {
-      const auto& s = d.EntSld4[n];
-      p = {{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}, {s.x4, s.y4}};
-      break;
-    }
-    case kKindSolidC:
-    case kKindSolidE: {
-      const auto& s = e.yn == kKindSolidC ? d.EntSldC[n] : d.EntSldE[n];
-      ellipse(s.cx, s.cy, s.cr, s.he, s.ka, 0, 360);
-      break;
-    }
-    case kKindSolidO:
-    case kKindSolidG: {
-      const auto& s = e.yn == kKindSolidO ? d.EntSldO[n] : d.EntSldG[n];
-      ellipse(s.cx, s.cy, s.cr, s.he, s.ka, 0, 360);
-      break;
-    }
-    default:
-      break;
-  }
+  std::vector<TPoint> p;
+  VisitEnt(d, e,
+           Overloaded{
+               [&](TEntKind, const TJwwEntLine& l) {
+                 p = {{l.x1, l.y1}, {l.x2, l.y2}};
+               },
+               [&](TEntKind, const TJwwEntCircle& c) {
+                 p = MyFunc::EllipsePoints({c.cx, c.cy}, c.cr, 1, 0, 0, 360);
+               },
+               [&](TEntKind, const TJwwEntArc& a) {
+                 p = MyFunc::EllipsePoints({a.cx, a.cy}, a.cr, a.he, a.ka, a.sa, a.ea);
+               },
+               [&](TEntKind, const TJwwEntText& t) {
+                 p = {{t.x1, t.y1}};
+               },
+               [&](TEntKind, const TJwwEntPnt& t) {
+                 p = {{t.px, t.py}};
+               },
+               [&](TEntKind, const TJwwEntMark& m) {
+                 p = {{m.px, m.py}};
+               },
+               [&](TEntKind, const TJwwEntDim& m) {
+                 p = {{m.lin.x1, m.lin.y1}, {m.lin.x2, m.lin.y2}, {m.txt.x1, m.txt.y1}};
+               },
+               [&](TEntKind, const TJwwEntBlk& b) {
+                 p = {{b.px, b.py}};
+               },
+               [&](TEntKind, const TJwwEntSld2& s) {
+                 p = {{s.x1, s.y1}, {s.x2, s.y2}};
+               },
+               [&](TEntKind, const TJwwEntSld3& s) {
+                 p = {{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}};
+               },
+               [&](TEntKind, const TJwwEntSld4& s) {
+                 p = {{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}, {s.x4, s.y4}};
+               },
+               [&](TEntKind, const TJwwEntSldC& s) {
+                 p = MyFunc::EllipsePoints({s.cx, s.cy}, s.cr, s.he, s.ka, 0, 360);
+               },
+               [&](TEntKind, const TJwwEntSldD& s) {
+                 p = MyFunc::EllipsePoints({s.cx, s.cy}, s.cr, s.he, s.ka, 0, 360);
+               },
+           });
   return p;
 }
 
-// Does the segment a-b meet the box? (Liang-Barsky.)
-bool Crosses(const Box& b, std::pair<double, double> a, std::pair<double, double> c) {
-  double t0 = 0, t1 = 1;
-  const double dx = c.first - a.first, dy = c.second - a.second;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.first - b.x1, b.x2 - a.first, a.second - b.y1, b.y2 - a.second};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
+struct Box {
+  TPoint low, high;
+  bool Inside(TPoint p) const {
+    return p.x >= low.x && p.x <= high.x && p.y >= low.y && p.y <= high.y;
   }
-  return true;
-}
+};
 
 // The host's range selections: entities wholly inside (#h1), plus lines crossing the range (#h2),
 // or texts only (#h3). Blocks are the host's own and not handed over.
-std::vector<int32_t> Select(const TJGdata& d, const std::string& how, const Box& box) {
+std::vector<int32_t> Select(const TJGdata& d, TSelection how, const Box& box) {
   std::vector<int32_t> chosen;
   for (int32_t i = 0; i < d.EntN; ++i) {
     const JwwGaibu::TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(i)];
-    if (e.yn == JwwGaibu::kKindBlock) continue;
-    if (how == "h3" && e.yn != JwwGaibu::kKindText) continue;
+    const auto kind = static_cast<TEntKind>(e.yn);
+    if (kind == TEntKind::Block) continue;
+    if (how == TSelection::Texts && kind != TEntKind::Text) continue;
     const auto outline = Outline(d, e);
     if (outline.empty()) continue;
     bool inside = std::all_of(outline.begin(), outline.end(),
-                              [&box](const auto& p) { return box.Inside(p.first, p.second); });
-    if (!inside && how == "h2" && e.yn == JwwGaibu::kKindLine)
-      inside = Crosses(box, outline[0], outline[1]);
+                              [&box](const TPoint& p) { return box.Inside(p); });
+    if (!inside && how == TSelection::RangeAndCrossing && kind == TEntKind::Line)
+      inside = MyFunc::SegmentMeetsBox(outline[0], outline[1], box.low, box.high);
     if (inside) chosen.push_back(i);
   }
   return chosen;
 }
 
-double SegmentDistance(double px, double py, double x1, double y1, double x2, double y2) {
-  const double dx = x2 - x1, dy = y2 - y1;
-  const double len2 = dx * dx + dy * dy;
-  double t = len2 > 0 ? ((px - x1) * dx + (py - y1) * dy) / len2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(px - (x1 + t * dx), py - (y1 + t * dy));
-}
-
 // The entity of the wanted kind nearest to a click: a line (ln), a circle or arc (ci), a text (ch).
-std::optional<int32_t> Pick(const TJGdata& d, const std::u16string& mark, double x, double y) {
+std::optional<int32_t> Pick(const TJGdata& d, TMark mark, TPoint click) {
   std::optional<int32_t> best;
   double bestDistance = std::numeric_limits<double>::infinity();
   for (int32_t i = 0; i < d.EntN; ++i) {
     const JwwGaibu::TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(i)];
-    const bool wanted = mark == u"ln" ? e.yn == JwwGaibu::kKindLine
-                        : mark == u"ci"
-                            ? (e.yn == JwwGaibu::kKindCircle || e.yn == JwwGaibu::kKindArc)
-                            : e.yn == JwwGaibu::kKindText;
+    const auto kind = static_cast<TEntKind>(e.yn);
+    const bool wanted = mark == TMark::Line ? kind == TEntKind::Line
+                        : mark == TMark::CircleOrArc
+                            ? kind == TEntKind::Circle || kind == TEntKind::Arc
+                            : kind == TEntKind::Text;
     if (!wanted) continue;
     const auto outline = Outline(d, e);
     double dist = std::numeric_limits<double>::infinity();
-    if (outline.size() == 1) dist = std::hypot(x - outline[0].first, y - outline[0].second);
+    if (outline.size() == 1) dist = MyFunc::SegmentDistance(click, outline[0], outline[0]);
     for (std::size_t k = 1; k < outline.size(); ++k)
-      dist = std::min(dist, SegmentDistance(x, y, outline[k - 1].first, outline[k - 1].second,
-                                            outline[k].first, outline[k].second));
+      dist = std::min(dist, MyFunc::SegmentDistance(click, outline[k - 1], outline[k]));
     if (dist < bestDistance) {
       bestDistance = dist;
       best = i;
@@ -193,7 +149,7 @@ std::optional<int32_t> Pick(const TJGdata& d, const std::u16string& mark, double
 std::vector<std::u16string> EntityRecords(const TJGdata& d, const std::vector<int32_t>& which,
                                           const THostState& state) {
   TJGdata part;
-  CopyEntities(d, which, part);
+  JwwGaibu::CopyEnts(d, which, part);
   part.S_Init();
   part.WidF = true;  // the host writes the widths of what it hands over
   part.CurLGrp = state.layerGroup;
@@ -213,9 +169,9 @@ std::string Describe(const TAsk& a) {
     case TAsk::TKind::Point:
       return "point " + std::to_string(a.number);
     case TAsk::TKind::Pick:
-      return (a.mark == u"ln"   ? "a line at point "
-              : a.mark == u"ci" ? "a circle or arc at point "
-                                : "a text at point ") +
+      return (a.mark == TMark::Line          ? "a line at point "
+              : a.mark == TMark::CircleOrArc ? "a circle or arc at point "
+                                             : "a text at point ") +
              std::to_string(a.number);
     case TAsk::TKind::More:
       return "more points up to " + std::to_string(a.number);
@@ -231,40 +187,39 @@ std::string Describe(const TAsk& a) {
 
 }  // namespace
 
-std::optional<THostFile> WriteHostFile(const TRegistration& reg, int menuItem,
+Cli::Expected<THostFile> WriteHostFile(const TRegistration& reg, int menuItem,
                                        const TJGdata& drawing, const std::u16string& drawingPath,
-                                       const std::vector<TAnswer>& answers, const THostState& state,
-                                       std::string& error) {
+                                       const std::vector<TAnswer>& answers,
+                                       const THostState& state) {
+  using Cli::Reason;
+  if (reg.menu && menuItem == 0)
+    return Reason("the file shows a menu first: choose an item with --menu N (1 ... " +
+                  std::to_string(reg.menu->items.size()) + ")");
+  if (!reg.menu && menuItem != 0) return Reason("--menu: the file shows no menu");
   const TSection* section = reg.Section(menuItem);
-  if (reg.menu && menuItem == 0) {
-    error = "the file shows a menu first: choose an item with --menu N (1 ... " +
-            std::to_string(reg.menu->items.size()) + ")";
-    return std::nullopt;
-  }
-  if (!section) {
-    error = "the menu has no section for item " + std::to_string(menuItem);
-    return std::nullopt;
-  }
+  if (!section) return Reason("the menu has no section for item " + std::to_string(menuItem));
   THostFile f;
   auto& rec = f.records;
   rec.push_back(u"hq");
-  auto asked = [&reg](const char* header) {
-    return std::find(reg.headerRequests.begin(), reg.headerRequests.end(), header) !=
-           reg.headerRequests.end();
+  if (reg.oldForm)
+    f.notes.push_back("#jw asks for the data in the old DOS form; run writes the current form");
+  // The header requests, as the table of directives says run writes them.
+  auto asked = [&reg](THeaderWrite what) {
+    return std::any_of(reg.headers.begin(), reg.headers.end(),
+                       [what](TDirective d) { return RowOf(d).header == what; });
   };
-  if (asked("hf")) rec.push_back(u"file=" + drawingPath);
+  if (asked(THeaderWrite::DrawingPath)) rec.push_back(u"file=" + drawingPath);
   rec.push_back(u"hk " + Num(state.axis));
   std::u16string scales = u"hs";
   for (double s : drawing.LGrpScale) scales += u" " + Num(s);
   rec.push_back(scales);
-  if (asked("zs"))
+  if (asked(THeaderWrite::PaperSize))
     rec.push_back(u"hzs " + Num(drawing.ZumenXsize) + u" " + Num(drawing.ZumenYsize));
-  if (asked("bz")) rec.push_back(u"bz");
-  for (const char* other : {"hp", "gn", "zz", "zk", "zw", "zc"})
-    if (asked(other))
-      f.notes.push_back(std::string("#") + other +
-                        " asks for header records whose form the stand-in does not know; it writes "
-                        "none");
+  if (asked(THeaderWrite::PaperFlag)) rec.push_back(u"bz");
+  for (const TDirective d : reg.headers)
+    if (RowOf(d).header == THeaderWrite::NotPlayed)
+      f.notes.push_back(std::string(RowOf(d).form) +
+                        " asks for header records whose form run does not know; it writes none");
   rec.push_back(u"lg" + Hex(state.layerGroup));
   rec.push_back(u"ly" + Hex(state.layer));
   rec.push_back(u"lc" + MyFunc::IntToText(state.colour));
@@ -278,179 +233,112 @@ std::optional<THostFile> WriteHostFile(const TRegistration& reg, int menuItem,
     return nullptr;
   };
   auto wrong = [&](const std::string& what, const char* option) {
-    error = "the file asks for " + what + " here; give " + option +
-            (next < answers.size() ? " (the next answer is of another kind)"
-                                   : " (no answers are left)");
+    return Reason("the file asks for " + what + " here; give " + option +
+                  (next < answers.size() ? " (the next answer is of another kind)"
+                                         : " (no answers are left)"));
   };
 
-  const std::string selection = section->selection.value_or("h1");
-  if (selection == "h1" || selection == "h2" || selection == "h3") {
-    const TAnswer* a = take(TAnswer::TKind::Select);
-    if (!a) {
-      wrong("a range selection (#" + selection + ")", "--select X1,Y1,X2,Y2");
-      return std::nullopt;
+  const TSelection selection = section->SelectionOrDefault();
+  switch (selection) {
+    case TSelection::Range:
+    case TSelection::RangeAndCrossing:
+    case TSelection::Texts: {
+      const TAnswer* a = take(TAnswer::TKind::Select);
+      if (!a)
+        return wrong("a range selection (" + std::string(SelectionForm(selection)) + ")",
+                     "--select X1,Y1,X2,Y2");
+      const Box box{{std::min(a->x1, a->x2), std::min(a->y1, a->y2)},
+                    {std::max(a->x1, a->x2), std::max(a->y1, a->y2)}};
+      f.selected = Select(drawing, selection, box);
+      f.hasRange = true;
+      f.rangeX1 = box.low.x;
+      f.rangeY1 = box.low.y;
+      f.rangeX2 = box.high.x;
+      f.rangeY2 = box.high.y;
+      break;
     }
-    const Box box{std::min(a->x1, a->x2), std::min(a->y1, a->y2), std::max(a->x1, a->x2),
-                  std::max(a->y1, a->y2)};
-    f.selected = Select(drawing, selection, box);
-  } else if (selection == "h4") {
-    for (int32_t i = 0; i < drawing.EntN; ++i)
-      if (drawing.EntNo[static_cast<std::size_t>(i)].yn != JwwGaibu::kKindBlock)
-        f.selected.push_back(i);
-  } else if (selection == "h5") {
-    error = "#h5 is marked unsupported by the host; the stand-in does not play it";
-    return std::nullopt;
+    case TSelection::All:
+      for (int32_t i = 0; i < drawing.EntN; ++i)
+        if (drawing.EntNo[static_cast<std::size_t>(i)].yn != JwwGaibu::kKindBlock)
+          f.selected.push_back(i);
+      break;
+    case TSelection::Crossing:
+      return Reason("#h5 is marked unsupported by the host; run does not play it");
+    case TSelection::None:
+      break;
   }
   if (!f.selected.empty()) {
     const auto records = EntityRecords(drawing, f.selected, state);
     rec.insert(rec.end(), records.begin(), records.end());
   }
-  if (section->selection.value_or("h1") != "h0" && section->layerGroups)
+  if (selection != TSelection::None && section->layerGroups)
     f.notes.push_back("#g" + std::to_string(*section->layerGroups) +
-                      ": the stand-in selects from every layer group");
+                      ": run selects from every layer group");
 
   int lastPoint = 0;
   for (const TAsk& ask : section->asks) {
     switch (ask.kind) {
       case TAsk::TKind::Point: {
         const TAnswer* a = take(TAnswer::TKind::Point);
-        if (!a) {
-          wrong(Describe(ask), "--point X,Y");
-          return std::nullopt;
-        }
-        rec.push_back(ask.PointKey(ask.number) + u" " + Num(a->x1) + u" " + Num(a->y1));
+        if (!a) return wrong(Describe(ask), "--point X,Y");
+        rec.push_back(PointKey(ask.number, ask.mark) + u" " + Num(a->x1) + u" " + Num(a->y1));
         lastPoint = ask.number;
         break;
       }
       case TAsk::TKind::Pick: {
         const TAnswer* a = take(TAnswer::TKind::Pick);
-        if (!a) {
-          wrong(Describe(ask), "--pick X,Y");
-          return std::nullopt;
-        }
-        const auto picked = Pick(drawing, ask.mark, a->x1, a->y1);
-        if (!picked) {
-          error = "the file asks for " + Describe(ask) + ", but the drawing holds none (--drawing)";
-          return std::nullopt;
-        }
+        if (!a) return wrong(Describe(ask), "--pick X,Y");
+        const auto picked = Pick(drawing, ask.mark, {a->x1, a->y1});
+        if (!picked)
+          return Reason("the file asks for " + Describe(ask) +
+                        ", but the drawing holds none (--drawing)");
         f.picked.push_back(*picked);
-        rec.push_back(u"hhp" + MyFunc::IntToText(ask.number) + ask.mark);
+        const std::u16string key = PointKey(ask.number, ask.mark);
+        rec.push_back(u"h" + key);
         const auto records = EntityRecords(drawing, {*picked}, state);
         rec.insert(rec.end(), records.begin(), records.end());
-        rec.push_back(ask.PointKey(ask.number) + u" " + Num(a->x1) + u" " + Num(a->y1));
+        rec.push_back(key + u" " + Num(a->x1) + u" " + Num(a->y1));
         lastPoint = ask.number;
         break;
       }
-      case TAsk::TKind::More: {
+      case TAsk::TKind::More:
         // The user goes on clicking and may stop at any point: as many as the answers give.
         while (lastPoint < ask.number) {
           const TAnswer* a = take(TAnswer::TKind::Point);
           if (!a) break;
           ++lastPoint;
-          rec.push_back(ask.PointKey(lastPoint) + u" " + Num(a->x1) + u" " + Num(a->y1));
+          rec.push_back(PointKey(lastPoint, ask.mark) + u" " + Num(a->x1) + u" " + Num(a->y1));
         }
         break;
-      }
       case TAsk::TKind::Origin:
-        error = "#0 moves the origin of every coordinate; the stand-in does not play it";
-        return std::nullopt;
+        return Reason("#0 moves the origin of every coordinate; run does not play it");
       case TAsk::TKind::Typed:
       case TAsk::TKind::Choice: {
         // A typed value that is not given is not passed at all: what the host passes for a
         // prompt left unanswered is not known, and --type "" passes an empty one.
         const TAnswer* a = take(TAnswer::TKind::Type);
         if (!a) {
-          if (next < answers.size()) {
-            wrong(Describe(ask), "--type TEXT");
-            return std::nullopt;
-          }
+          if (next < answers.size()) return wrong(Describe(ask), "--type TEXT");
           f.notes.push_back("line " + std::to_string(ask.line) + ": " + Describe(ask) +
                             " was not given, so it is not passed at all");
           break;
         }
-        f.args.push_back(ask.prefix + a->text);
+        if (a->text.empty()) f.emptyValue = true;
+        f.args.push_back(u"\"" + ask.prefix + a->text + u"\"");
         break;
       }
     }
   }
-  if (next < answers.size()) {
-    error = "more answers than the file asks for (" + std::to_string(answers.size() - next) +
-            " left over)";
-    return std::nullopt;
-  }
+  if (next < answers.size())
+    return Reason("more answers than the file asks for (" + std::to_string(answers.size() - next) +
+                  " left over)");
   return f;
-}
-
-void CopyEntities(const JwwGaibu::TJGdata& d, const std::vector<int32_t>& which,
-                  JwwGaibu::TJGdata& part) {
-  using namespace JwwGaibu;
-  part.Mojisyu = d.Mojisyu;
-  part.LGrpScale = d.LGrpScale;
-  auto copy = [&part](auto& from, auto& to, int32_t& count, int32_t kind, std::size_t n) {
-    GrowFor(part.EntNo, part.EntN);
-    part.EntNo[static_cast<std::size_t>(part.EntN - 1)] = TJwwEntNo{kind, count};
-    GrowFor(to, count);
-    to[static_cast<std::size_t>(count - 1)] = from[n];
-  };
-  for (int32_t i : which) {
-    if (i < 0 || i >= d.EntN) continue;
-    const TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(i)];
-    const auto n = static_cast<std::size_t>(e.no);
-    switch (e.yn) {
-      case kKindLine:
-        copy(d.EntLine, part.EntLine, part.EntLineN, e.yn, n);
-        break;
-      case kKindCircle:
-        copy(d.EntCirc, part.EntCirc, part.EntCircN, e.yn, n);
-        break;
-      case kKindArc:
-        copy(d.EntArc, part.EntArc, part.EntArcN, e.yn, n);
-        break;
-      case kKindText:
-        copy(d.EntText, part.EntText, part.EntTextN, e.yn, n);
-        break;
-      case kKindPoint:
-        copy(d.EntPnt, part.EntPnt, part.EntPntN, e.yn, n);
-        break;
-      case kKindMark:
-        copy(d.EntMark, part.EntMark, part.EntMarkN, e.yn, n);
-        break;
-      case kKindDim:
-        copy(d.EntDim, part.EntDim, part.EntDimN, e.yn, n);
-        break;
-      case kKindBlock:
-        copy(d.EntBlk, part.EntBlk, part.EntBlkN, e.yn, n);
-        break;
-      case kKindSolid2:
-        copy(d.EntSld2, part.EntSld2, part.EntSld2N, e.yn, n);
-        break;
-      case kKindSolid3:
-        copy(d.EntSld3, part.EntSld3, part.EntSld3N, e.yn, n);
-        break;
-      case kKindSolid4:
-        copy(d.EntSld4, part.EntSld4, part.EntSld4N, e.yn, n);
-        break;
-      case kKindSolidC:
-        copy(d.EntSldC, part.EntSldC, part.EntSldCN, e.yn, n);
-        break;
-      case kKindSolidE:
-        copy(d.EntSldE, part.EntSldE, part.EntSldEN, e.yn, n);
-        break;
-      case kKindSolidO:
-        copy(d.EntSldO, part.EntSldO, part.EntSldON, e.yn, n);
-        break;
-      case kKindSolidG:
-        copy(d.EntSldG, part.EntSldG, part.EntSldGN, e.yn, n);
-        break;
-      default:
-        break;
-    }
-  }
 }
 
 std::string HostFileBytes(const THostFile& file) {
   std::string out;
-  for (const std::u16string& r : file.records) out += EncodeCp932Lossy(r) + "\r\n";
+  for (const std::u16string& r : file.records)
+    out += MyFunc::EncodeCodePage(r, MyFunc::CodePage::Cp932) + "\r\n";
   return out;
 }
 

@@ -7,12 +7,15 @@
 
 #include <chrono>
 #include <cwchar>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "Host.h"
+#include "CommandLine.h"
+#include "Launch.h"
 #include "MyFunc.h"
+#include "TextFile.h"
 
 namespace Host {
 
@@ -139,18 +142,27 @@ std::string ReadFileBytes(HANDLE file) {
 
 }  // namespace
 
-TRunOutcome RunBatchFile(const std::u16string& bat, const std::vector<std::u16string>& args,
-                         const std::u16string& cwd, const TRunOptions& options) {
-  TRunOutcome out;
+TLaunched RunBatchFile(const std::u16string& bat, const std::vector<std::u16string>& args,
+                       const std::u16string& cwd, const TLaunchOptions& options) {
+  TLaunched out;
   if (options.native) {
     out.failure = "--native is for other systems: on Windows the batch file runs in cmd.exe";
     return out;
   }
-  // /s: cmd.exe takes off the outer pair of quotes and keeps everything between them as it
-  // stands, so that the quoted path and the quoted answers survive.
-  std::wstring cmd = L"cmd.exe /s /c \"" + Quoted(bat);
-  for (const auto& a : args) cmd += L" " + Quoted(a);
-  cmd += L"\"";
+  // The batch file and its answers reach cmd through a variable that the wrapper expands: /s
+  // makes cmd take off the outer pair of quotes and keep everything between them as it stands,
+  // so that the quoted path and the quoted answers survive. The wrapper writes the error level
+  // into a file of the run.
+  std::u16string call = u"\"" + bat + u"\"";
+  for (const auto& a : args) call += u" " + a;
+  const std::u16string status = options.scratch + u"\\status";
+  const std::u16string wrapper = options.scratch + u"\\run.bat";
+  if (!Cli::WriteBytes(MyFunc::FsPath(wrapper), detail::CmdWrapper(status))) {
+    out.failure = "cannot write into the run's temporary folder";
+    return out;
+  }
+  SetEnvironmentVariableW(L"TOVRIN_HOST_CALL", Wide(call).c_str());
+  std::wstring cmd = L"cmd.exe /s /c " + Quoted(wrapper);
 
   // The output goes to a file of our own, which the processes of the run inherit.
   wchar_t tempDir[MAX_PATH + 1] = {}, tempFile[MAX_PATH + 1] = {};
@@ -185,7 +197,6 @@ TRunOutcome RunBatchFile(const std::u16string& bat, const std::vector<std::u16st
   }
   if (job) AssignProcessToJobObject(job, pi.hProcess);
   ResumeThread(pi.hThread);
-  out.started = true;
 
   const auto begin = std::chrono::steady_clock::now();
   auto late = [&] { return options.timeout > 0 && Seconds(begin) > options.timeout; };
@@ -195,8 +206,8 @@ TRunOutcome RunBatchFile(const std::u16string& bat, const std::vector<std::u16st
     if (late()) {
       TerminateProcess(pi.hProcess, 1);
       if (job) TerminateJobObject(job, 1);
-      out.failure = "the batch file did not end within the time-out" +
-                    std::string(windowSeen ? " (the tool's window was still open)" : "");
+      out.timedOut = true;
+      if (windowSeen) out.notes.push_back("the tool's window was still open at the time-out");
       break;
     }
     const HWND window = WindowOfRun(pi.dwProcessId, job, begun);
@@ -220,7 +231,7 @@ TRunOutcome RunBatchFile(const std::u16string& bat, const std::vector<std::u16st
     }
     Send(button, BM_CLICK);
   }
-  if (out.failure.empty() && options.pressOk) {
+  if (!out.timedOut && out.failure.empty() && options.pressOk) {
     // A window that shows only now, after the batch file has ended, belongs to a tool that was
     // started without waiting for it: the host would already be reading the exchange file back.
     HWND after = nullptr;
@@ -241,17 +252,17 @@ TRunOutcome RunBatchFile(const std::u16string& bat, const std::vector<std::u16st
       out.failure = "the tool did not end after its default button was pressed";
     CloseHandle(tool);
   }
-  DWORD code = 0;
-  GetExitCodeProcess(pi.hProcess, &code);
-  out.status = static_cast<int>(code);
+  std::string printed;
   if (output != INVALID_HANDLE_VALUE) {
-    out.output = ReadFileBytes(output);
+    printed = ReadFileBytes(output);
     CloseHandle(output);
   }
   if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   if (job) CloseHandle(job);
+  detail::TakeCmdResult(out, out.timedOut ? std::nullopt : Cli::ReadBytes(MyFunc::FsPath(status)),
+                        printed);
   return out;
 }
 

@@ -22,6 +22,8 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 constexpr const char* kSentColour = "#8c8c8c";     // what the host sent: the selection
 constexpr const char* kSentText = "#6e6e6e";       // texts of the selection
 constexpr const char* kWrittenColour = "#d7261e";  // what the tool wrote
+constexpr const char* kDeletedColour = "#b4b4b4";  // what the host deletes: the selection ("hd")
+constexpr const char* kRangeColour = "#6f8fb8";    // the range the user selected
 constexpr const char* kPointColour = "#111111";    // indicated points and their labels
 constexpr const char* kLastColour = "#1a7f37";     // the last end point
 constexpr const char* kAxisColour = "#1f4e9c";     // the axis angle
@@ -397,8 +399,10 @@ std::string DrawSvg(const TPictureInput& in) {
   using K = TShape::TKind;
   std::vector<TShape> shapes;
   if (in.sent) shapes = ShapesOf(*in.sent, TSide::Sent);
-  if (in.written) {
-    std::vector<TShape> w = ShapesOf(*in.written, TSide::Written);
+  for (const auto& [jg, side] :
+       {std::pair{in.written, TSide::Written}, std::pair{in.deleted, TSide::Deleted}}) {
+    if (!jg) continue;
+    std::vector<TShape> w = ShapesOf(*jg, side);
     shapes.insert(shapes.end(), std::make_move_iterator(w.begin()),
                   std::make_move_iterator(w.end()));
   }
@@ -420,6 +424,7 @@ std::string DrawSvg(const TPictureInput& in) {
     content.Add(a);
     content.Add(b);
   }
+  if (in.selection) content.AddBox(*in.selection);
   const TFrame f = FitFrame(in.view ? *in.view : content, in.width, in.maxHeight, TMargins{});
 
   TBox canvas;
@@ -500,14 +505,30 @@ std::string DrawSvg(const TPictureInput& in) {
     }
     o += "</g>\n";
   }
-  // Entities: the selection under what the tool wrote.
-  for (TSide side : {TSide::Sent, TSide::Written}) {
+  if (in.selection && !in.selection->empty) {
+    const TPt a = f.ToPx({in.selection->x1, in.selection->y2});
+    const TPt b = f.ToPx({in.selection->x2, in.selection->y1});
+    o += std::string("<rect class=\"selection\" x=\"") + Num(a.x) + "\" y=\"" + Num(a.y) +
+         "\" width=\"" + Num(b.x - a.x) + "\" height=\"" + Num(b.y - a.y) + "\" fill=\"" +
+         kRangeColour + "\" fill-opacity=\"0.06\" stroke=\"" + kRangeColour +
+         "\" stroke-width=\"1\" stroke-dasharray=\"6 3\"/>\n";
+  }
+  // Entities: what the host deletes and the rest of the selection under what the tool wrote.
+  const bool anyDeleted = std::any_of(shapes.begin(), shapes.end(),
+                                      [](const TShape& s) { return s.side == TSide::Deleted; });
+  for (TSide side : {TSide::Deleted, TSide::Sent, TSide::Written}) {
+    if (side == TSide::Deleted && !anyDeleted) continue;
     const bool sent = side == TSide::Sent;
-    const char* colour = sent ? kSentColour : kWrittenColour;
-    const char* textColour = sent ? kSentText : kWrittenColour;
-    o += std::string("<g class=\"") + (sent ? "sent" : "written") + "\" stroke=\"" + colour +
-         "\" stroke-width=\"" + (sent ? "2" : "2.5") +
-         "\" fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+    const bool deleted = side == TSide::Deleted;
+    const char* colour = deleted ? kDeletedColour : sent ? kSentColour : kWrittenColour;
+    const char* textColour = deleted ? kDeletedColour : sent ? kSentText : kWrittenColour;
+    o += std::string("<g class=\"") +
+         (deleted ? "deleted"
+          : sent  ? "sent"
+                  : "written") +
+         "\" stroke=\"" + colour + "\" stroke-width=\"" + (sent || deleted ? "2" : "2.5") + "\"" +
+         (deleted ? " stroke-dasharray=\"5 4\"" : "") +
+         " fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
     for (const TShape& s : shapes) {
       if (s.side != side) continue;
       switch (s.kind) {

@@ -44,8 +44,9 @@ struct TBox {
   bool Contains(const TBox& b) const;
 };
 
-// Which file a shape comes from.
-enum class TSide { Sent, Written };
+// Which file a shape comes from: what the host sent (the selection), what the tool wrote, or what
+// the host deletes after the run (the selection, when the tool wrote "hd").
+enum class TSide { Sent, Written, Deleted };
 
 // One thing to draw, in drawing coordinates.
 struct TShape {
@@ -121,8 +122,12 @@ std::vector<TBox> PlaceLabels(const std::vector<TLabel>& labels, const std::vect
 struct TPictureInput {
   const JwwGaibu::TJGdata* sent = nullptr;     // the file the host sent (may be null)
   const JwwGaibu::TJGdata* written = nullptr;  // the file the tool wrote (may be null)
-  std::optional<TPt> lastBefore;               // L before the run
-  std::optional<TPt> lastAfter;                // L after the run
+  // What the host deletes after the run (grey, dashed), so that an edit in place shows as one:
+  // the selection that the tool's "hd" deletes (may be null).
+  const JwwGaibu::TJGdata* deleted = nullptr;
+  std::optional<TBox> selection;  // the range the user selected, dashed; empty for none
+  std::optional<TPt> lastBefore;  // L before the run
+  std::optional<TPt> lastAfter;   // L after the run
   // Construction lines, thin and dashed under everything else: how a point leads to a line.
   std::vector<std::pair<TPt, TPt>> guides;
   std::string title;         // UTF-8, top left; empty for none

@@ -29,8 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "Host.h"
+#include "Batch.h"
 #include "MyFunc.h"
+#include "Registration.h"
 
 namespace {
 
@@ -442,7 +443,7 @@ TEST(ShippedFiles, FollowOurConventions) {
     EXPECT_TRUE(std::any_of(reg.memo.begin(), reg.memo.end(), [](char16_t c) { return c > 0x7F; }))
         << "the memo is in Japanese";
     ASSERT_EQ(reg.sections.size(), 1u);
-    EXPECT_EQ(reg.sections[0].selection, "h0");
+    EXPECT_EQ(reg.sections[0].selection, Host::TSelection::None);
     ASSERT_EQ(reg.calls.size(), 1u);
     const Host::TCommand call = Host::ParseCommand(reg.calls[0].text);
     EXPECT_EQ(call.program, u"%~dp0tovrin.exe");

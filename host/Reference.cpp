@@ -1,0 +1,257 @@
+// The reference for authors (docs/tool-reference.md), printed by tovrin-host reference.
+#include "Reference.h"
+
+#include <string>
+
+#include "Commands.h"
+#include "Directives.h"
+#include "Findings.h"
+#include "MyFunc.h"
+
+namespace Host {
+
+namespace {
+
+using K = JwwGaibu::TRecordKind;
+
+// An example of a record kind: a switch without a default, so that a kind added to the
+// library's grammar does not compile here until it has its example.
+std::optional<TRecordExample> Example(K kind) {
+  using W = TWriter;
+  switch (kind) {
+    case K::None:
+    case K::Empty:
+      return std::nullopt;
+    case K::FileName:
+      return TRecordExample{kind, {u"file=C:\\図面\\1階平面図.jww"}, W::Host, ""};
+    case K::AxisAngle:
+      return TRecordExample{kind, {u"hk 30"}, W::Host, ""};
+    case K::LayerGroupScales:
+      return TRecordExample{kind,
+                            {u"hs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100"},
+                            W::Host,
+                            ""};
+    case K::SheetSize:
+      return TRecordExample{kind, {u"hzs 420 297"}, W::Host, ""};
+    case K::TextKindWidths:
+      return TRecordExample{kind, {u"hcw 2 2.5 3 3.5 4 5 6 7 8 10"}, W::Host, ""};
+    case K::TextKindHeights:
+      return TRecordExample{kind, {u"hch 2 2.5 3 3.5 4 5 6 7 8 10"}, W::Host, ""};
+    case K::TextKindSpacings:
+      return TRecordExample{kind, {u"hcd 0 0 0 0 0 0 0 0 0 0"}, W::Host, ""};
+    case K::TextKindColours:
+      return TRecordExample{kind, {u"hcc 1 1 1 1 1 1 1 1 1 1"}, W::Host, ""};
+    case K::SheetFlag:
+      return TRecordExample{kind, {u"bz"}, W::Host, ""};
+    case K::Area:
+      return TRecordExample{kind, {u"hn 0 0 420 297"}, W::Both, "S_Area"};
+    case K::ColourTable:
+      return TRecordExample{kind, {u"hrgb 0 255 65280 16711680 0 0 0 0"}, W::Host, ""};
+    case K::LayerGroupName:
+      return TRecordExample{kind, {u"lgn1階"}, W::Host, ""};
+    case K::LayerName:
+      return TRecordExample{kind, {u"lyn壁"}, W::Host, ""};
+    case K::LayerGroup:
+      return TRecordExample{kind, {u"lg2"}, W::Both, "S_LGrp"};
+    case K::Layer:
+      return TRecordExample{kind, {u"lyA"}, W::Both, "S_Lay"};
+    case K::Colour:
+      return TRecordExample{kind, {u"lc3"}, W::Both, "S_Col"};
+    case K::LineType:
+      return TRecordExample{kind, {u"lt2"}, W::Both, "S_Ltp"};
+    case K::LineWidth:
+      return TRecordExample{kind, {u"lw5"}, W::Both, "S_Wid"};
+    case K::Font:
+      return TRecordExample{kind, {u"cn\"$ＭＳ ゴシック"}, W::Both, "S_Font"};
+    case K::TextKind:
+      return TRecordExample{kind, {u"cn4"}, W::Both, "S_Mjs"};
+    case K::TextCc:
+      return TRecordExample{kind, {u"cc0"}, W::Both, "S_Mbs"};
+    case K::EntityMark:
+      return TRecordExample{kind, {u"z1"}, W::Both, "S_Attr"};
+    case K::PointColour:
+      return TRecordExample{kind, {u"pn2"}, W::Both, "S_PCol"};
+    case K::PolylineStart:
+      return TRecordExample{kind, {u"pl"}, W::Both, "S_PLineStart"};
+    case K::DimensionStart:
+      return TRecordExample{kind, {u"msg"}, W::Both, "S_Dim"};
+    case K::GroupEnd:
+      return TRecordExample{kind, {u"#"}, W::Both, "S_PLineEnd"};
+    case K::IndicatedPoint:
+      return TRecordExample{kind, {u"hp1- 10 20"}, W::Host, ""};
+    case K::NextEntityPoint:
+      return TRecordExample{kind, {u"hhp1ln"}, W::Host, ""};
+    case K::Circle:
+      return TRecordExample{kind, {u"ci 0 0 50"}, W::Both, "S_Circle"};
+    case K::Arc:
+      return TRecordExample{kind, {u"ci 0 0 50 0 90 1 0"}, W::Both, "S_Arc"};
+    case K::Text:
+      return TRecordExample{kind, {u"ch 10 20 1 0 \"通り芯"}, W::Both, "S_Text"};
+    case K::Dimension:
+      return TRecordExample{
+          kind, {u"msg", u"0 0 1000 0", u"cs 500 10 1 0 \"1000"}, W::Both, "S_Dim"};
+    case K::Point:
+      return TRecordExample{kind, {u"pt 10 20"}, W::Both, "S_Ten"};
+    case K::Mark:
+      return TRecordExample{kind, {u"pt 10 20 1 0 3"}, W::Both, "S_Mark"};
+    case K::Block:
+      return TRecordExample{kind, {u"BL 10 20 扉"}, W::Host, ""};
+    case K::Solid2:
+      return TRecordExample{kind, {u"sl 0 0 10 0"}, W::Both, "S_Solid2"};
+    case K::Solid3:
+      return TRecordExample{kind, {u"sl 0 0 10 0 5 8"}, W::Both, "S_Solid3"};
+    case K::Solid4:
+      return TRecordExample{kind, {u"sl 0 0 10 0 10 10 0 10"}, W::Both, "S_Solid4"};
+    case K::SolidC:
+      return TRecordExample{kind, {u"sc 0 0 5 1 0 0 360 0"}, W::Both, "S_SolidC"};
+    case K::SolidE:
+      return TRecordExample{kind, {u"se 0 0 5 1 0 0 360 0"}, W::Both, "S_SolidD"};
+    case K::SolidO:
+      return TRecordExample{kind, {u"so 0 0 5 1 0 0 360 2"}, W::Both, "S_SolidO"};
+    case K::SolidG:
+      return TRecordExample{kind, {u"sg 0 0 5 1 0 0 360 2"}, W::Both, "S_SolidG"};
+    case K::Line:
+      return TRecordExample{kind, {u"0 0 100 0"}, W::Both, "S_Line"};
+    case K::DimensionLine:
+      return TRecordExample{kind, {u"msg", u"0 0 1000 0"}, W::Both, "S_Dim"};
+    case K::DimensionText:
+      return TRecordExample{
+          kind, {u"msg", u"0 0 1000 0", u"cs 500 10 1 0 \"", u"1000"}, W::Both, "S_Dim"};
+    case K::Note:
+      return TRecordExample{kind, {u"h#3本の線を引きました"}, W::Tool, "S_Comment"};
+    case K::ErrorMessage:
+      return TRecordExample{kind, {u"he 線が選択されていません"}, W::Tool, "S_Error"};
+    case K::DeleteSelection:
+      return TRecordExample{kind, {u"hd"}, W::Tool, "S_Delete"};
+    case K::Repeat:
+      return TRecordExample{kind, {u"hr"}, W::Tool, "SendMem(u\"hr\")"};
+    case K::Chain:
+      return TRecordExample{kind, {u"h/NEXT.BAT"}, W::Tool, "SendMem(u\"h/NEXT.BAT\")"};
+    case K::EmptyOutput:
+      return TRecordExample{kind, {u"hq"}, W::Both, ""};
+  }
+  return std::nullopt;
+}
+
+// A table cell: bars would end it.
+std::string Cell(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '|') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string Code(std::string_view s) {
+  return s.empty() ? "" : "`" + Cell(s) + "`";
+}
+
+std::string Lines(std::string_view text, const char* indent) {
+  std::string out;
+  for (;;) {
+    const std::size_t nl = text.find('\n');
+    out += indent + std::string(text.substr(0, nl)) + "\n";
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  return out;
+}
+
+std::string Joined(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c == '\n') c = ' ';
+  return out;
+}
+
+}  // namespace
+
+std::vector<TRecordExample> RecordExamples() {
+  std::vector<TRecordExample> all;
+  for (int k = 0; k <= static_cast<int>(K::EmptyOutput); ++k)
+    if (auto e = Example(static_cast<K>(k))) all.push_back(std::move(*e));
+  return all;
+}
+
+std::string ReferenceText() {
+  std::string out =
+      "# tovrin-host: the reference\n"
+      "\n"
+      "<!-- Made by `tovrin-host reference` from the tables that tovrin-host works by; a test\n"
+      "     fails when this page and the tables differ. Do not edit it by hand. -->\n"
+      "\n"
+      "What `tovrin-host` knows of the host: the directives of a registration file, what `check`\n"
+      "finds (each finding has a code, explained here with its fix), the records of the exchange\n"
+      "file, the commands' options and the exit statuses. `docs/tool-authors.md` walks through a\n"
+      "tool from the start.\n"
+      "\n"
+      "## Commands\n";
+  for (const TCommandInfo& c : CommandTable()) {
+    out += "\n### `tovrin-host " + std::string(c.usage) + "`\n\n" + Lines(c.summary, "");
+    if (c.options.empty()) continue;
+    out += "\n| option | what it does |\n| --- | --- |\n";
+    for (const Cli::TOption& o : c.options)
+      out += "| " +
+             Code(std::string(o.name) + (o.value.empty() ? "" : " " + std::string(o.value))) +
+             " | " + Cell(Joined(o.help)) + (o.repeats ? " (may be repeated)" : "") + " |\n";
+  }
+  out += "\n## Exit statuses\n\n```\n" + ExitStatusText() + "```\n";
+
+  out +=
+      "\n## Directives\n"
+      "\n"
+      "A directive is a `REM` line whose `#` stands within the line's first 10 bytes. The host\n"
+      "reads them from line 2 down to `#e`; `N` is a point's number, 1 ... 99; `TEXT` a prompt\n"
+      "of at most 50 bytes in code page 932. What `run` writes follows the host's documented\n"
+      "order: `hq`, the header records asked for, `hk`, `hs`, the current layer group, layer,\n"
+      "colour, line type and width, the selection, then each point in the order asked.\n"
+      "\n"
+      "| directive | what the host does | answered in `run` by | what reaches the exchange file "
+      "or the batch file |\n"
+      "| --- | --- | --- | --- |\n";
+  for (const TDirectiveRow& r : DirectiveRows())
+    out += "| " + Code(r.form) + " | " + Cell(r.host) + " | " + Code(r.answer) + " | " +
+           Cell(r.reaches) + " |\n";
+
+  out +=
+      "\n## Findings\n"
+      "\n"
+      "`check` and `make` report what they find in a registration file or its source, and `run`\n"
+      "what it finds in the exchange file after a run, as `line N: LEVEL CODE: what`. An error is\n"
+      "what the host refuses or misreads; a warning is legal but probably not meant; a directive\n"
+      "that the checker does not know gets no verdict.\n"
+      "\n"
+      "| code | level | what | fix |\n"
+      "| --- | --- | --- | --- |\n";
+  for (const TCodeInfo& c : Codes())
+    out += "| " + std::string(c.id) + " | " +
+           (c.level == TLevel::Error     ? "error"
+            : c.level == TLevel::Warning ? "warning"
+                                         : "not known") +
+           " | " + Cell(c.title) + " | " + Cell(c.fix) + " |\n";
+
+  out +=
+      "\n## Records of the exchange file\n"
+      "\n"
+      "Every record that the library reads and writes, as `run` tells them apart (through the\n"
+      "library's own classifier): who writes it (the host before a run, a tool after it, or both:\n"
+      "the host hands a selection over in the same records that a tool writes back), an example\n"
+      "line (after the lines that it needs before it), and the library's command that writes it.\n"
+      "\n"
+      "| record | written by | example | library |\n"
+      "| --- | --- | --- | --- |\n";
+  for (const TRecordExample& e : RecordExamples()) {
+    std::string lines;
+    for (std::size_t i = 0; i < e.lines.size(); ++i)
+      lines += (i ? " / " : "") + Code(MyFunc::Utf16ToUtf8(e.lines[i]));
+    out += "| " + std::string(JwwGaibu::RecordKindName(e.kind)) + " | " +
+           (e.writer == TWriter::Host   ? "the host"
+            : e.writer == TWriter::Tool ? "a tool"
+                                        : "both") +
+           " | " + lines + " | " + Code(e.library) + " |\n";
+  }
+  return out;
+}
+
+}  // namespace Host

@@ -65,6 +65,11 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& path);
 // Replaces the file with the bytes; false when that fails.
 bool WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 
+// The command itself, which each program defines: its arguments (after the program's name) in
+// UTF-8; it returns the exit status. The entry point (Main.cpp, the library tovrin_cli_main)
+// calls it.
+int Main(const std::vector<std::string>& args);
+
 // A new folder in the system's temporary folder, removed with everything in it when the object
 // goes (also when an early return leaves the function that made it).
 class TempFolder {

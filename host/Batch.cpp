@@ -10,37 +10,12 @@
 
 #include "Batch.h"
 #include "MyFunc.h"
+#include "Text.h"
 #include "TextFile.h"
 
 namespace Host {
 
 namespace {
-
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t';
-}
-
-std::u16string_view TrimLeft(std::u16string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  return s;
-}
-
-std::u16string_view Trim(std::u16string_view s) {
-  s = TrimLeft(s);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::u16string Lower(std::u16string_view s) {
-  std::u16string r(s);
-  for (char16_t& c : r)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return r;
-}
-
-std::string Utf8(std::u16string_view s) {
-  return MyFunc::Utf16ToUtf8(s);
-}
 
 // The first word of s (up to a blank) and what follows it, blanks removed.
 std::pair<std::u16string_view, std::u16string_view> FirstWord(std::u16string_view s) {

@@ -1,4 +1,5 @@
 #include "Directives.h"
+#include "Text.h"
 
 #include <algorithm>
 
@@ -63,22 +64,8 @@ constexpr TDirectiveRow kRows[] = {
 };
 // clang-format on
 
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t';
-}
-
-std::u16string_view Trim(std::u16string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 bool IsDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
-}
-
-bool IsDigits(std::u16string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit);
 }
 
 int Number(std::u16string_view digits) {

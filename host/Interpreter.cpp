@@ -15,6 +15,7 @@
 
 #include "Batch.h"
 #include "MyFunc.h"
+#include "Text.h"
 #include "TextFile.h"
 
 namespace Host {
@@ -22,17 +23,6 @@ namespace Host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::u16string Lower(std::u16string_view s) {
-  std::u16string r(s);
-  for (char16_t& c : r)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return r;
-}
-
-std::string Utf8(std::u16string_view s) {
-  return MyFunc::Utf16ToUtf8(s);
-}
 
 std::string Shown(const fs::path& p) {
   return MyFunc::PathForDisplay(MyFunc::PathText(p));

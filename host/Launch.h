@@ -40,10 +40,10 @@ struct TLaunched {
   bool timedOut = false;
   std::vector<TCrash> crashes;
   std::vector<std::string> notFound;  // programs that cmd found nowhere
-  std::string refused;  // --native: a statement it cannot play ("line N: ..."); it stopped there
-  std::string stopped;  // --native: cmd ended the batch file early there (a missing label)
-  bool programsKnown = false;         // --native: programs says every program that ran
-  std::vector<TProgramRun> programs;  // --native: each program that the batch file called
+  // --native: the interpreter's own account (each program it started, a statement it could not
+  // play, where cmd ended the batch file early); none under Wine or on Windows, where what cmd
+  // started is not known.
+  std::optional<TInterpreted> native;
   std::vector<std::string> notes;
 };
 

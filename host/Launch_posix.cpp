@@ -245,16 +245,12 @@ TLaunched RunNative(const std::u16string& bat, const std::vector<std::u16string>
     return Spawn(argv, Bytes(request.cwd), request, capture, deadline, captured);
   };
   const ExchangeSpellings spellings(options.exchange);
-  const TInterpreted r = InterpretBatchFile(setup);
+  TInterpreted r = InterpretBatchFile(setup);
   out.ran = true;
   out.statusKnown = true;
   out.status = r.status;
   out.output = r.output;
-  out.refused = r.refused;
-  out.stopped = r.stopped;
   out.timedOut = r.timedOut;
-  out.programs = r.programs;
-  out.programsKnown = true;
   for (const TProgramRun& p : r.programs) {
     if (!p.found || !p.result.started) out.notFound.push_back(MyFunc::Utf16ToUtf8(p.commandLine));
     if (p.result.signal)
@@ -262,6 +258,7 @@ TLaunched RunNative(const std::u16string& bat, const std::vector<std::u16string>
           {MyFunc::Utf16ToUtf8(p.commandLine), p.result.signal, 0, SignalName(p.result.signal)});
     if (!p.note.empty()) out.notes.push_back(p.note);
   }
+  out.native = std::move(r);
   return out;
 }
 

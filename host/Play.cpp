@@ -1,6 +1,7 @@
 // One run, played: the exchange file written as the host would, the batch file run, the file read
 // back, and the verdict.
 #include "Play.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,10 +18,6 @@ namespace Host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Utf8(std::u16string_view s) {
-  return MyFunc::Utf16ToUtf8(s);
-}
 
 std::string Shown(const std::u16string& path) {
   return MyFunc::PathForDisplay(path);
@@ -215,8 +212,8 @@ TVerdict Judge(const TRegistration& reg, const THostFile& sent, const TLaunched&
                double timeout) {
   if (!run.failure.empty())
     return {TOutcome::NotRun, "the run could not be made: " + run.failure, kNotRun};
-  if (!run.refused.empty())
-    return {TOutcome::NotRun, "the run could not be made: " + run.refused, kNotRun};
+  if (run.native && !run.native->refused.empty())
+    return {TOutcome::NotRun, "the run could not be made: " + run.native->refused, kNotRun};
   if (!run.notFound.empty())
     return {TOutcome::NotRun,
             "the run could not be made: cmd found no program " + run.notFound.front() +
@@ -255,16 +252,19 @@ TVerdict Judge(const TRegistration& reg, const THostFile& sent, const TLaunched&
   }
   if (result.notExecuted) {
     std::string why;
-    const bool started = std::any_of(run.programs.begin(), run.programs.end(),
+    static const std::vector<TProgramRun> kNone;
+    const auto& programs = run.native ? run.native->programs : kNone;
+    const std::string stopped = run.native ? run.native->stopped : std::string();
+    const bool started = std::any_of(programs.begin(), programs.end(),
                                      [](const TProgramRun& p) { return p.result.started; });
     if (!result.exists) {
       why = "there is no exchange file after the run (the tool deleted it)";
-    } else if (!run.stopped.empty()) {
-      why = "cmd ended the batch file early, " + run.stopped;
-    } else if (run.programsKnown && !started) {
+    } else if (!stopped.empty()) {
+      why = "cmd ended the batch file early, " + stopped;
+    } else if (run.native && !started) {
       why = "no program started";
-    } else if (run.programsKnown) {
-      const auto last = std::find_if(run.programs.rbegin(), run.programs.rend(),
+    } else if (run.native) {
+      const auto last = std::find_if(programs.rbegin(), programs.rend(),
                                      [](const TProgramRun& p) { return p.result.started; });
       why = "the tool wrote nothing: \"hq\" is still the first line (it ended with status " +
             std::to_string(last->result.status) + ")";
@@ -273,7 +273,7 @@ TVerdict Judge(const TRegistration& reg, const THostFile& sent, const TLaunched&
           "\"hq\" is still the first line: the tool wrote nothing, or the batch file did not "
           "call it";
     }
-    if (!started && result.exists && run.stopped.empty()) {
+    if (!started && result.exists && stopped.empty()) {
       if (sent.emptyValue) why += "; a typed value was empty (--type \"\")";
       const auto jump = std::find_if(reg.findings.begin(), reg.findings.end(),
                                      [](const TFinding& f) { return f.code == TCode::B05; });
@@ -439,7 +439,8 @@ std::string ReportText(const TPlayReport& r) {
   for (const auto& n : r.notes) out += "  note: " + n + "\n";
   if (r.launched) {
     for (const auto& n : r.run.notes) out += "  note: " + n + "\n";
-    for (const TProgramRun& p : r.run.programs) {
+    const std::vector<TProgramRun> none;
+    for (const TProgramRun& p : r.run.native ? r.run.native->programs : none) {
       if (!p.found) continue;
       out +=
           "  started natively (line " + std::to_string(p.line) + "): " + Utf8(p.commandLine) + "\n";
@@ -459,7 +460,8 @@ std::string ReportText(const TPlayReport& r) {
       }
     }
     // Only a batch file that ended by itself has an exit status to tell.
-    if (r.run.ran && r.run.statusKnown && !r.run.timedOut && r.run.refused.empty())
+    if (r.run.ran && r.run.statusKnown && !r.run.timedOut &&
+        !(r.run.native && !r.run.native->refused.empty()))
       out += "  the batch file ended with status " + std::to_string(r.run.status) + "\n";
     if (r.result.notExecuted) {
       out += r.result.exists ? "the exchange file still begins with \"hq\": the host says \"not "

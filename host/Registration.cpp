@@ -1,5 +1,6 @@
 // Reading a registration file as the host reads it, and checking it by the host's rules.
 #include "Registration.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -57,29 +58,8 @@ std::vector<RawLine> SplitLines(std::string_view data) {
   return lines;
 }
 
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t';
-}
-
-std::u16string_view Trim(std::u16string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string Utf8(std::u16string_view s) {
-  return MyFunc::Utf16ToUtf8(s);
-}
-
 std::string Quote(std::u16string_view s) {
   return "\"" + Utf8(s) + "\"";
-}
-
-std::u16string Lower(std::u16string_view s) {
-  std::u16string r(s);
-  for (char16_t& c : r)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return r;
 }
 
 std::size_t Cp932Bytes(std::u16string_view s) {

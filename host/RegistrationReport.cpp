@@ -4,15 +4,12 @@
 
 #include "MyFunc.h"
 #include "Registration.h"
+#include "Text.h"
 #include "TextFile.h"
 
 namespace Host {
 
 namespace {
-
-std::string Utf8(std::u16string_view s) {
-  return MyFunc::Utf16ToUtf8(s);
-}
 
 std::string Count(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);

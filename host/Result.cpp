@@ -2,6 +2,7 @@
 // host's own records are what the host does something with, and a field that is not what the
 // library's writer writes is a record the host cannot take.
 #include "Result.h"
+#include "Text.h"
 
 #include <string>
 #include <string_view>
@@ -16,10 +17,6 @@ namespace {
 
 using JwwGaibu::TFieldProblemKind;
 using JwwGaibu::TRecordKind;
-
-std::string Utf8(std::u16string_view s) {
-  return MyFunc::Utf16ToUtf8(s);
-}
 
 std::u16string Trimmed(std::u16string_view s) {
   while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);

@@ -6,9 +6,7 @@
 #include "Commands.h"
 #include "Play.h"
 
-namespace {
-
-int Main(const std::vector<std::string>& args) {
+int Cli::Main(const std::vector<std::string>& args) {
   if (args.empty()) return Host::Usage("name a command: make, check, run or reference");
   const std::string& command = args[0];
   if (command == "--help" || command == "-h" || command == "help") {
@@ -24,16 +22,3 @@ int Main(const std::vector<std::string>& args) {
     if (c.name == command) return c.run(rest);
   return Host::Usage("unknown command " + command);
 }
-
-}  // namespace
-
-#ifdef _WIN32
-// The command line in UTF-16, so that any file name and any typed value arrive.
-int wmain(int argc, wchar_t** argv) {
-  return Main(Cli::Arguments(argc, argv));
-}
-#else
-int main(int argc, char** argv) {
-  return Main(Cli::Arguments(argc, argv));
-}
-#endif

@@ -103,13 +103,6 @@ int Run(const std::vector<std::string>& args) {
 
 }  // namespace
 
-#ifdef _WIN32
-// The command line in UTF-16, so that any file name reaches the library.
-int wmain(int argc, wchar_t** argv) {
-  return Run(Cli::Arguments(argc, argv));
+int Cli::Main(const std::vector<std::string>& args) {
+  return Run(args);
 }
-#else
-int main(int argc, char** argv) {
-  return Run(Cli::Arguments(argc, argv));
-}
-#endif

@@ -40,6 +40,9 @@ if [ -e "$work/subproject/tovrin/tool" ] || [ -e "$work/subproject/tovrin/tests"
   echo "test-package: as a subproject Tovrin must build its libraries (and the tovrin-host asked for) only" >&2
   exit 1
 fi
+echo "== example: its own test of a run as the host runs it (tovrin_add_host_test), in both builds"
+ctest --test-dir "$work/example" --output-on-failure
+ctest --test-dir "$work/subproject" --output-on-failure
 for build in example subproject; do
   if ! cmp -s "$work/$build/MoveSelection.bat" "$work/example/MoveSelection.bat" || [ ! -s "$work/$build/MoveSelection.bat" ]; then
     echo "test-package: the $build build made no registration file MoveSelection.bat, or another one" >&2
@@ -77,7 +80,7 @@ status=0
 "$work/prefix/bin/tovrin-host" run "$work/example/MoveSelection.bat" --native \
   --drawing "$root/examples/sample/JWC_TEMP.TXT" --select -100,-100,200,200 --type 100 --type "" \
   >"$work/empty.txt" || status=$?
-if [ "$status" -ne 3 ] || ! grep -q "^not executed" "$work/empty.txt"; then
+if [ "$status" -ne 3 ] || ! grep -q "^verdict: not executed" "$work/empty.txt"; then
   cat "$work/empty.txt" >&2
   echo "test-package: with a value left empty the run must end not executed (status 3, not $status)" >&2
   exit 1
@@ -110,9 +113,12 @@ expect_groups() {
 # its own after its record.
 expect_groups "$work/picture.svg" "the picture" \
   "sent|line 4 circle 2 text 2 path 1" "written|line 4 circle 2 text 2 path 1"
-# The picture of the run through tovrin-host: the selection deleted (hd), what the tool wrote.
+# The picture of the run through tovrin-host: the selection that hd deletes, grey and dashed, what
+# the tool wrote, and the range that the user selected.
 expect_groups "$work/run/picture.svg" "the run's picture" \
-  "sent|line 0 circle 0 text 0 path 0" "written|line 4 circle 2 text 2 path 1"
+  "sent|line 0 circle 0 text 0 path 0" "deleted|line 4 circle 2 text 2 path 1" \
+  "written|line 4 circle 2 text 2 path 1"
+grep -q '<rect class="selection"' "$work/run/picture.svg"
 # The geometry's bits must not depend on the including build's options: fused multiply-adds
 # (-ffp-contract=fast with an FMA-capable -march), GNU mode, -O3. tests/flags takes Tovrin in as a
 # subproject and also compiles the geometry's sources straight into a program of its own, where

@@ -398,7 +398,10 @@ class Interpreter {
     for (const auto& folder : folders)
       for (const auto& n : names) {
         const fs::path p = MyFunc::FsPath(CaseInsensitivePath(folder, n));
-        if (Executable(p)) return Found{p, folder == cwd_ ? "" : "found on the PATH"};
+        if (Executable(p))
+          return Found{p, folder == cwd_ || !bare
+                              ? ""
+                              : Utf8(name) + ": found on the PATH (" + Shown(p) + ")"};
       }
     // A script tool registered as "python tool.py" or "py tool.py": the Windows names of
     // Python's launchers; here the Python 3 of this machine.
@@ -422,7 +425,7 @@ class Interpreter {
     if (!Streams(st, input, out, err)) return;
     const std::optional<Found> found = Find(c.program);
     if (!found) {
-      run.commandLine = st.rest;
+      run.commandLine = c.program;
       Print("'" + Utf8(c.program) + kNotFound);
       result_.programs.push_back(std::move(run));
       errorlevel_ = kNotFoundLevel;

@@ -56,7 +56,7 @@ void TakeCmdResult(TLaunched& out, const std::optional<std::string>& status,
       std::u16string name = line.substr(0, at);
       if (!name.empty() && name.front() == u'\'') name.erase(0, 1);
       if (!name.empty() && name.back() == u'\'') name.pop_back();
-      out.notFound.push_back(MyFunc::Utf16ToUtf8(name));
+      out.notFound.push_back("\"" + MyFunc::Utf16ToUtf8(name) + "\"");
     }
     const std::u16string_view unhandled = u"wine: Unhandled ";
     if (line.rfind(unhandled, 0) == 0 && wineSays.empty()) {

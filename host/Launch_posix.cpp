@@ -252,7 +252,9 @@ TLaunched RunNative(const std::u16string& bat, const std::vector<std::u16string>
   out.output = r.output;
   out.timedOut = r.timedOut;
   for (const TProgramRun& p : r.programs) {
-    if (!p.found || !p.result.started) out.notFound.push_back(MyFunc::Utf16ToUtf8(p.commandLine));
+    if (!p.found || !p.result.started)
+      out.notFound.push_back("\"" + MyFunc::Utf16ToUtf8(p.commandLine) + "\" (line " +
+                             std::to_string(p.line) + ")");
     if (p.result.signal)
       out.crashes.push_back(
           {MyFunc::Utf16ToUtf8(p.commandLine), p.result.signal, 0, SignalName(p.result.signal)});
@@ -321,13 +323,12 @@ TLaunched RunBatchFile(const std::u16string& bat, const std::vector<std::u16stri
                           : Clock::time_point::max();
   const std::string capture = Bytes(options.scratch) + "/output";
   std::string ignored;
-  auto wineRun = [&](std::vector<std::string> argv, const std::string& folder,
-                     const std::vector<std::pair<std::string, std::string>>& more) {
+  // The prefix is made whatever the run's time-out: a prefix cut short would stay broken.
+  auto wineRun = [&](std::vector<std::string> argv) {
     TProcessRequest request;
     request.environment = env;
-    request.environment.insert(request.environment.end(), more.begin(), more.end());
     argv.insert(argv.begin(), wine);
-    return Spawn(argv, folder, request, capture, deadline, ignored);
+    return Spawn(argv, "/", request, capture, Clock::time_point::max(), ignored);
   };
 
   // Our own prefix, once: made, and told to let a crashing program end without a dialog or a
@@ -336,14 +337,12 @@ TLaunched RunBatchFile(const std::u16string& bat, const std::vector<std::u16stri
   std::error_code ec;
   if (!std::getenv("WINEPREFIX") && !fs::exists(ready, ec)) {
     fs::create_directories(prefix, ec);
-    wineRun({"wineboot", "-i"}, "/", {});
+    const TProcessResult made = wineRun({"wineboot", "-i"});
     wineRun({"reg", "add", "HKCU\\Software\\Wine\\WineDbg", "/v", "ShowCrashDialog", "/t",
-             "REG_DWORD", "/d", "0", "/f"},
-            "/", {});
+             "REG_DWORD", "/d", "0", "/f"});
     wineRun({"reg", "add", "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug", "/v",
-             "Debugger", "/t", "REG_SZ", "/d", "", "/f"},
-            "/", {});
-    Cli::WriteBytes(ready, "");
+             "Debugger", "/t", "REG_SZ", "/d", "", "/f"});
+    if (made.started && fs::is_directory(prefix + "/drive_c", ec)) Cli::WriteBytes(ready, "");
     ignored.clear();
   }
 

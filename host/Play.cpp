@@ -217,7 +217,7 @@ TVerdict Judge(const TRegistration& reg, const THostFile& sent, const TLaunched&
   if (!run.notFound.empty())
     return {TOutcome::NotRun,
             "the run could not be made: cmd found no program " + run.notFound.front() +
-                " (build the tool, or put it where the call line names it)",
+                ": build the tool, or put it where the call line names it",
             kNotRun};
   if (run.timedOut) {
     char seconds[32];
@@ -414,7 +414,10 @@ TPlayReport Play(const TRunRequest& request) {
       Judge(reg, *sent, report.run, report.result, expectation, request.launch.timeout);
   if (report.verdict.outcome == TOutcome::Drawn) {
     const std::string kinds = Kinds(drawn);
-    std::string text = kinds.empty() ? "taken: the host draws nothing" : "drawn: " + kinds;
+    std::string text = !kinds.empty()               ? "drawn: " + kinds
+                       : report.result.records == 0 ? "taken: the exchange file after the run "
+                                                      "holds no record; the host draws nothing"
+                                                    : "taken: the host draws nothing";
     if (report.result.deletesSelection)
       text += "; hd deletes the " +
               Count(sent->selected.size(), "selected entity", "selected entities");

@@ -133,6 +133,45 @@ std::optional<TRecordExample> Example(K kind) {
   return std::nullopt;
 }
 
+// What the codes and verdicts look like, in commands that CI runs as they stand
+// (scripts/test-tool-authors.sh runs the sh blocks of this page).
+constexpr const char kExamples[] =
+    "\n## Examples\n"
+    "\n"
+    "A registration file with a finding of each level, made from its source: the error (a jump to\n"
+    "a label that is not there, before any program ran) refuses it, with status 1.\n"
+    "\n"
+    "```sh\n"
+    "mkdir -p reference-examples && cd reference-examples\n"
+    "printf '%s\\n' '@REM 試し' '@echo off' 'goto START' 'REM #jww' 'REM #h0' 'REM #1 点を指示' "
+    "\\\n"
+    "  'REM #zq' 'REM #e' ':RUN' 'copy JWC_TEMP.TXT in.txt' 'python line.py > JWC_TEMP.TXT' \\\n"
+    "  > try.bat.in\n"
+    "tovrin-host make try.bat.in || test $? -eq 1\n"
+    "```\n"
+    "\n"
+    "It says `line 3: error B05`, `warning D28` (no `#cd`) and `not known to the checker D11`\n"
+    "(`#zq`), and makes nothing. Mended, the file is made and played; each run ends in its\n"
+    "verdict, and the exit status says the same:\n"
+    "\n"
+    "```sh\n"
+    "sed -i -e 's/goto START/goto RUN/' -e 's/REM #jww/REM #jww\\nREM #cd/' try.bat.in\n"
+    "printf '%s\\n' 'p = [l.split() for l in open(\"in.txt\", encoding=\"cp932\") if l[:2] == "
+    "\"hp\"]' \\\n"
+    "  'print(\"0 0\", *p[0][1:3])' > line.py\n"
+    "tovrin-host make try.bat.in\n"
+    "tovrin-host run try.bat --native --point 30,40\n"
+    "tovrin-host run try.bat --native --quiet || test $? -eq 2\n"
+    "sed -i 's/python/pyth0n/' try.bat.in && tovrin-host make try.bat.in\n"
+    "tovrin-host run try.bat --native --point 30,40 --quiet || test $? -eq 4\n"
+    "cd ..\n"
+    "```\n"
+    "\n"
+    "The first run draws a line (`verdict: drawn: 1 line`, status 0); the second gives no point\n"
+    "(`verdict: not run: the file asks for point 1 here; give --point X,Y`, status 2); the third\n"
+    "calls a program that cmd finds nowhere (`verdict: the run could not be made: cmd found no\n"
+    "program ...`, status 4).\n";
+
 // A table cell: bars would end it.
 std::string Cell(std::string_view s) {
   std::string out;
@@ -251,6 +290,7 @@ std::string ReferenceText() {
                                         : "both") +
            " | " + lines + " | " + Code(e.library) + " |\n";
   }
+  out += kExamples;
   return out;
 }
 

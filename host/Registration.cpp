@@ -309,7 +309,7 @@ class Reader {
         Add(number, C::D10, Quote(d.text) + " belongs to the host's DOS version");
         break;
       case D::Unknown:
-        Add(number, C::D11, Quote(d.text) + " is not known to the checker; the host may know it");
+        Add(number, C::D11, Quote(d.text) + ": the host may know it");
         break;
     }
   }

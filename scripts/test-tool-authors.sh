@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# Runs every command of docs/tool-authors.md, in order, as its reader would: the sh blocks in one
-# bash from a fresh folder, with TOVRIN naming these sources; the bat block as a batch file in
-# Wine's cmd from the folder that bash is in, with the tovrin-host.exe and tovrin-picture.exe of
-# the Windows build it installed on cmd's PATH. Part of the Windows stage (scripts/test-windows.sh),
-# inside its Wine session.
+# Runs every command of docs/tool-authors.md, in order, as its reader would, then the examples of
+# docs/tool-reference.md: the sh blocks in one bash from a fresh folder, with TOVRIN naming these
+# sources; the bat block as a batch file in Wine's cmd from the folder that bash is in, with the
+# tovrin-host.exe and tovrin-picture.exe of the Windows build it installed on cmd's PATH. Part of
+# the Windows stage (scripts/test-windows.sh), inside its Wine session.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovrin-authors.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-/usr/bin/python3 - "$root/docs/tool-authors.md" "$work" <<'PY'
+/usr/bin/python3 - "$root/docs/tool-authors.md" "$root/docs/tool-reference.md" "$work" <<'PY'
 import pathlib, re, sys
 
-doc, work = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-blocks = re.findall(r"^```(sh|bat)\n(.*?)^```$", doc.read_text(encoding="utf-8"), re.S | re.M)
-if not blocks:
-    sys.exit("test-tool-authors: the page holds no commands")
+docs, work = sys.argv[1:-1], pathlib.Path(sys.argv[-1])
+blocks = []
+for doc in docs:
+    found = re.findall(r"^```(sh|bat)\n(.*?)^```$", pathlib.Path(doc).read_text(encoding="utf-8"),
+                       re.S | re.M)
+    if not found:
+        sys.exit(f"test-tool-authors: {doc} holds no commands")
+    blocks += found
 script = ["set -euo pipefail"]
 for i, (kind, body) in enumerate(blocks):
     if kind == "sh":
@@ -38,4 +42,4 @@ export -f windows_path
 cd "$work"
 # The Windows build that the page installs, for the bat block.
 WINEPATH="$(windows_path "$work/tovrin-windows/bin")" TOVRIN="$root" bash "$work/page.sh"
-echo "== every command of docs/tool-authors.md ran"
+echo "== every command of docs/tool-authors.md and the examples of docs/tool-reference.md ran"

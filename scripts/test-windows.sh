@@ -5,7 +5,8 @@
 # throw-away prefix, on a virtual X screen for the dialog tests: the unit tests, the line runs, the
 # registration files run through tovrin-host.exe (and through the native tovrin-host with Wine's
 # cmd), the example tool built for Windows from the installed package with the toolchain file and
-# run through tovrin-host; the dialog's scale tests at 100 %, 150 % and 200 %.
+# run through tovrin-host (and its own test of a run); tovrin-host's verdicts under Wine; the
+# dialog's scale tests at 100 %, 150 % and 200 %.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -108,6 +109,42 @@ build/native/host/tovrin-host run "$folder/MoveSelection.bat" --drawing examples
   --select -100,-100,200,200 --type 100 --type -50 --out "$example/run/out" --timeout 120 | tee "$example/run/report.txt"
 grep -q "hd: the host deletes the 8 selected entities" "$example/run/report.txt"
 cmp "$example/run/out/after.txt" examples/sample/run-expected.txt
+
+echo "== the example's own test of a run (tovrin_add_host_test) under Wine"
+ctest --test-dir "$example/build" --output-on-failure
+
+echo "== tovrin-host's verdicts under Wine: a crash, a program that cmd does not find"
+verdicts=build/windows-verdicts
+rm -rf "$verdicts"
+mkdir -p "$verdicts/tool" "$verdicts/home"
+printf 'int main(void) { volatile int* p = 0; *p = 1; return 0; }\n' >"$verdicts/crash.c"
+x86_64-w64-mingw32-gcc -o "$verdicts/tool/crash.exe" "$verdicts/crash.c"
+for call in '"%~dp0crash.exe"' '"%~dp0missing.exe"'; do
+  printf '%s\n' '@REM 試し' '@echo off' 'goto RUN' 'REM #jww' 'REM #cd' 'REM #h0' 'REM #e' ':RUN' \
+    "$call" >"$verdicts/t.bat.in"
+  build/native/host/tovrin-host make "$verdicts/t.bat.in" -o "$verdicts/tool" >/dev/null
+  status=0
+  build/native/host/tovrin-host run "$verdicts/tool/t.bat" --timeout 120 >"$verdicts/report.txt" || status=$?
+  cat "$verdicts/report.txt"
+  case "$call" in
+    *crash*) want=5 says="verdict: the tool crashed: exception 0xC0000005, access violation" ;;
+    *) want=4 says="verdict: the run could not be made: cmd found no program" ;;
+  esac
+  if [ "$status" -ne "$want" ] || ! grep -q "^$says" "$verdicts/report.txt"; then
+    echo "test-windows: $call under Wine: status $status, expected $want and \"$says\"" >&2
+    exit 1
+  fi
+done
+# Without WINEPREFIX, a prefix of tovrin-host's own in the user's cache folder, made once; the
+# user's ~/.wine is neither used nor made.
+(
+  unset WINEPREFIX
+  export HOME="$PWD/$verdicts/home" XDG_CACHE_HOME=
+  build/native/host/tovrin-host run "$verdicts/tool/t.bat" --timeout 300 --quiet || true
+  test -e "$HOME/.cache/tovrin-host/wine/.tovrin-host-ready"
+  test ! -e "$HOME/.wine"
+  WINEPREFIX="$HOME/.cache/tovrin-host/wine" wineserver -k >/dev/null 2>&1 || true
+)
 
 echo "== every command of docs/tool-authors.md"
 scripts/test-tool-authors.sh

@@ -572,8 +572,10 @@ inline void TJGdata::AddEntNo(int32_t yn, int32_t no) {
 // a caller has no overload for its record type.
 
 namespace detail {
+// Inlined into each caller, so that a visit that needs one kind (the lines of a polyline pass)
+// folds down to that kind's test rather than a jump through the whole table.
 template <typename Data, typename F>
-bool VisitEntArrayOf(Data& d, TEntKind kind, F& f) {
+[[gnu::always_inline]] inline bool VisitEntArrayOf(Data& d, TEntKind kind, F& f) {
   // No default: the compiler names a kind that has no case here.
   // clang-format off
   switch (kind) {
@@ -598,7 +600,7 @@ bool VisitEntArrayOf(Data& d, TEntKind kind, F& f) {
 }
 
 template <typename Data, typename F>
-bool VisitEntOf(Data& d, const TJwwEntNo& e, F& f) {
+[[gnu::always_inline]] inline bool VisitEntOf(Data& d, const TJwwEntNo& e, F& f) {
   bool held = false;
   auto one = [&](TEntKind kind, auto& array, const int32_t& count) {
     // Both are public fields: an entry that points outside its array is skipped, not read.

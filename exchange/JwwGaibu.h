@@ -226,7 +226,42 @@ enum : int32_t {
 
 // The name of a kind for reports, in English: "line", "circle", ..., "circular solid G"; plural
 // ("lines") when plural is true. "entity" / "entities" for a value that is no kind.
-const char* EntKindName(TEntKind kind, bool plural = false);
+inline const char* EntKindName(TEntKind kind, bool plural = false) {
+  // No default: the compiler names a kind without a name.
+  switch (kind) {
+    case TEntKind::Line:
+      return plural ? "lines" : "line";
+    case TEntKind::Circle:
+      return plural ? "circles" : "circle";
+    case TEntKind::Arc:
+      return plural ? "arcs" : "arc";
+    case TEntKind::Text:
+      return plural ? "texts" : "text";
+    case TEntKind::Point:
+      return plural ? "points" : "point";
+    case TEntKind::Mark:
+      return plural ? "marks" : "mark";
+    case TEntKind::Dim:
+      return plural ? "dimensions" : "dimension";
+    case TEntKind::Block:
+      return plural ? "blocks" : "block";
+    case TEntKind::Solid2:
+      return plural ? "solids of two points" : "solid of two points";
+    case TEntKind::Solid3:
+      return plural ? "solids of three points" : "solid of three points";
+    case TEntKind::Solid4:
+      return plural ? "solids of four points" : "solid of four points";
+    case TEntKind::SolidC:
+      return plural ? "circular solids C" : "circular solid C";
+    case TEntKind::SolidE:
+      return plural ? "circular solids E" : "circular solid E";
+    case TEntKind::SolidO:
+      return plural ? "circular solids O" : "circular solid O";
+    case TEntKind::SolidG:
+      return plural ? "circular solids G" : "circular solid G";
+  }
+  return plural ? "entities" : "entity";
+}
 
 // ---- The exchange object --------------------------------------------------------------------
 

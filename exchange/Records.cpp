@@ -355,7 +355,35 @@ void TRecordClassifier::Follow(TRecordKind rowKind) {
     case TRecordKind::SolidG:
       polyline_ = dimension_ = false;
       return;
-    default:
+    // Every other record leaves both groups as they are; the line of four numbers survives them
+    // both. (No default: a new kind is named here by the compiler until its place is decided.)
+    case TRecordKind::None:
+    case TRecordKind::Empty:
+    case TRecordKind::FileName:
+    case TRecordKind::AxisAngle:
+    case TRecordKind::LayerGroupScales:
+    case TRecordKind::SheetSize:
+    case TRecordKind::TextKindWidths:
+    case TRecordKind::TextKindHeights:
+    case TRecordKind::TextKindSpacings:
+    case TRecordKind::TextKindColours:
+    case TRecordKind::SheetFlag:
+    case TRecordKind::Area:
+    case TRecordKind::ColourTable:
+    case TRecordKind::LayerGroupName:
+    case TRecordKind::LayerName:
+    case TRecordKind::EntityMark:
+    case TRecordKind::IndicatedPoint:
+    case TRecordKind::NextEntityPoint:
+    case TRecordKind::Line:
+    case TRecordKind::DimensionLine:
+    case TRecordKind::DimensionText:
+    case TRecordKind::Note:
+    case TRecordKind::ErrorMessage:
+    case TRecordKind::DeleteSelection:
+    case TRecordKind::Repeat:
+    case TRecordKind::Chain:
+    case TRecordKind::EmptyOutput:
       return;
   }
 }

@@ -182,7 +182,7 @@ void CheckFields(const TRowMeaning& m, TRecord& r) {
   if (given < due) {
     AddProblem(r, first + given, P::TooFew);
   } else if (given > due) {
-    if (valuesHere && v.more) {
+    if (valuesHere && v.more && due > 0) {
       for (int k = due; k < given; ++k) {
         P what;
         if (ValueProblem(v.forms[static_cast<std::size_t>(due - 1)],
@@ -296,8 +296,9 @@ TRecord TRecordClassifier::Next(std::u16string_view line) {
       waitsForText_ = true;
   }
 
-  // What the host makes of a line: its own records first, except for the line that the reader
-  // takes as a dimension's text.
+  // What the host makes of a line: its own records first. Not on the line after a dimension's
+  // text record without a text, which is that text to the host whatever it reads like; the reader
+  // takes it as the text only when no row takes it, and the row then says what it is.
   if (!textDue) {
     if (const HostRecord* h = HostRecordOf(r.tokens[0])) {
       r.kind = h->kind;

@@ -1,5 +1,5 @@
-// The entity store by kind: the names of the kinds, their counts, and copies of entities from one
-// exchange object into another.
+// The entity store by kind: the counts of the kinds, and copies of entities from one exchange
+// object into another.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,43 +10,6 @@
 #include "JwwGaibu.h"
 
 namespace JwwGaibu {
-
-const char* EntKindName(TEntKind kind, bool plural) {
-  // No default: the compiler names a kind without a name.
-  switch (kind) {
-    case TEntKind::Line:
-      return plural ? "lines" : "line";
-    case TEntKind::Circle:
-      return plural ? "circles" : "circle";
-    case TEntKind::Arc:
-      return plural ? "arcs" : "arc";
-    case TEntKind::Text:
-      return plural ? "texts" : "text";
-    case TEntKind::Point:
-      return plural ? "points" : "point";
-    case TEntKind::Mark:
-      return plural ? "marks" : "mark";
-    case TEntKind::Dim:
-      return plural ? "dimensions" : "dimension";
-    case TEntKind::Block:
-      return plural ? "blocks" : "block";
-    case TEntKind::Solid2:
-      return plural ? "solids of two points" : "solid of two points";
-    case TEntKind::Solid3:
-      return plural ? "solids of three points" : "solid of three points";
-    case TEntKind::Solid4:
-      return plural ? "solids of four points" : "solid of four points";
-    case TEntKind::SolidC:
-      return plural ? "circular solids C" : "circular solid C";
-    case TEntKind::SolidE:
-      return plural ? "circular solids E" : "circular solid E";
-    case TEntKind::SolidO:
-      return plural ? "circular solids O" : "circular solid O";
-    case TEntKind::SolidG:
-      return plural ? "circular solids G" : "circular solid G";
-  }
-  return plural ? "entities" : "entity";
-}
 
 int32_t EntCount(const TJGdata& d, TEntKind kind) {
   int32_t n = 0;

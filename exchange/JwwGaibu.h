@@ -226,7 +226,42 @@ enum : int32_t {
 
 // The name of a kind for reports, in English: "line", "circle", ..., "circular solid G"; plural
 // ("lines") when plural is true. "entity" / "entities" for a value that is no kind.
-const char* EntKindName(TEntKind kind, bool plural = false);
+inline const char* EntKindName(TEntKind kind, bool plural = false) {
+  // No default: the compiler names a kind without a name.
+  switch (kind) {
+    case TEntKind::Line:
+      return plural ? "lines" : "line";
+    case TEntKind::Circle:
+      return plural ? "circles" : "circle";
+    case TEntKind::Arc:
+      return plural ? "arcs" : "arc";
+    case TEntKind::Text:
+      return plural ? "texts" : "text";
+    case TEntKind::Point:
+      return plural ? "points" : "point";
+    case TEntKind::Mark:
+      return plural ? "marks" : "mark";
+    case TEntKind::Dim:
+      return plural ? "dimensions" : "dimension";
+    case TEntKind::Block:
+      return plural ? "blocks" : "block";
+    case TEntKind::Solid2:
+      return plural ? "solids of two points" : "solid of two points";
+    case TEntKind::Solid3:
+      return plural ? "solids of three points" : "solid of three points";
+    case TEntKind::Solid4:
+      return plural ? "solids of four points" : "solid of four points";
+    case TEntKind::SolidC:
+      return plural ? "circular solids C" : "circular solid C";
+    case TEntKind::SolidE:
+      return plural ? "circular solids E" : "circular solid E";
+    case TEntKind::SolidO:
+      return plural ? "circular solids O" : "circular solid O";
+    case TEntKind::SolidG:
+      return plural ? "circular solids G" : "circular solid G";
+  }
+  return plural ? "entities" : "entity";
+}
 
 // ---- The exchange object --------------------------------------------------------------------
 
@@ -572,8 +607,10 @@ inline void TJGdata::AddEntNo(int32_t yn, int32_t no) {
 // a caller has no overload for its record type.
 
 namespace detail {
+// Inlined into each caller, so that a visit that needs one kind (the lines of a polyline pass)
+// folds down to that kind's test rather than a jump through the whole table.
 template <typename Data, typename F>
-bool VisitEntArrayOf(Data& d, TEntKind kind, F& f) {
+[[gnu::always_inline]] inline bool VisitEntArrayOf(Data& d, TEntKind kind, F& f) {
   // No default: the compiler names a kind that has no case here.
   // clang-format off
   switch (kind) {
@@ -598,7 +635,7 @@ bool VisitEntArrayOf(Data& d, TEntKind kind, F& f) {
 }
 
 template <typename Data, typename F>
-bool VisitEntOf(Data& d, const TJwwEntNo& e, F& f) {
+[[gnu::always_inline]] inline bool VisitEntOf(Data& d, const TJwwEntNo& e, F& f) {
   bool held = false;
   auto one = [&](TEntKind kind, auto& array, const int32_t& count) {
     // Both are public fields: an entry that points outside its array is skipped, not read.

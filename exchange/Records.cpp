@@ -182,7 +182,7 @@ void CheckFields(const TRowMeaning& m, TRecord& r) {
   if (given < due) {
     AddProblem(r, first + given, P::TooFew);
   } else if (given > due) {
-    if (valuesHere && v.more) {
+    if (valuesHere && v.more && due > 0) {
       for (int k = due; k < given; ++k) {
         P what;
         if (ValueProblem(v.forms[static_cast<std::size_t>(due - 1)],
@@ -296,8 +296,9 @@ TRecord TRecordClassifier::Next(std::u16string_view line) {
       waitsForText_ = true;
   }
 
-  // What the host makes of a line: its own records first, except for the line that the reader
-  // takes as a dimension's text.
+  // What the host makes of a line: its own records first. Not on the line after a dimension's
+  // text record without a text, which is that text to the host whatever it reads like; the reader
+  // takes it as the text only when no row takes it, and the row then says what it is.
   if (!textDue) {
     if (const HostRecord* h = HostRecordOf(r.tokens[0])) {
       r.kind = h->kind;
@@ -355,7 +356,35 @@ void TRecordClassifier::Follow(TRecordKind rowKind) {
     case TRecordKind::SolidG:
       polyline_ = dimension_ = false;
       return;
-    default:
+    // Every other record leaves both groups as they are; the line of four numbers survives them
+    // both. (No default: a new kind is named here by the compiler until its place is decided.)
+    case TRecordKind::None:
+    case TRecordKind::Empty:
+    case TRecordKind::FileName:
+    case TRecordKind::AxisAngle:
+    case TRecordKind::LayerGroupScales:
+    case TRecordKind::SheetSize:
+    case TRecordKind::TextKindWidths:
+    case TRecordKind::TextKindHeights:
+    case TRecordKind::TextKindSpacings:
+    case TRecordKind::TextKindColours:
+    case TRecordKind::SheetFlag:
+    case TRecordKind::Area:
+    case TRecordKind::ColourTable:
+    case TRecordKind::LayerGroupName:
+    case TRecordKind::LayerName:
+    case TRecordKind::EntityMark:
+    case TRecordKind::IndicatedPoint:
+    case TRecordKind::NextEntityPoint:
+    case TRecordKind::Line:
+    case TRecordKind::DimensionLine:
+    case TRecordKind::DimensionText:
+    case TRecordKind::Note:
+    case TRecordKind::ErrorMessage:
+    case TRecordKind::DeleteSelection:
+    case TRecordKind::Repeat:
+    case TRecordKind::Chain:
+    case TRecordKind::EmptyOutput:
       return;
   }
 }

@@ -106,89 +106,21 @@ void SortByGroup(std::vector<std::pair<int32_t, int32_t>>& grouped, int32_t maxC
   grouped.swap(sorted);
 }
 
-}  // namespace
+// ---- Emitters ---------------------------------------------------------------------------------
 
-// ---- Emitters -------------------------------------------------------------------------------
+// One per kind (the circular solids C and E share one record type, as do O and G), each with the
+// overrides that its kind takes.
 
-namespace {
-
-// The overrides of S_EntAll, a1 ... a8.
-struct Overrides {
-  int32_t lgrp, lay, col, ltp, wid, tcol, mbs, rgb;
-};
-
-// The emitter of each record type, with the overrides its kind takes. A record type without an
-// overload here does not compile, so a new kind cannot be skipped unseen.
-using P = TJGdataReplay;
-void Emit(TJGdata& d, TEntKind, const TJwwEntLine& e, const Overrides& o) {
-  P::PutLine(d, e, o.lgrp, o.lay, o.col, o.ltp, o.wid);
-}
-void Emit(TJGdata& d, TEntKind, const TJwwEntCircle& e, const Overrides& o) {
-  P::PutCircle(d, e, o.lgrp, o.lay, o.col, o.ltp, o.wid);
-}
-void Emit(TJGdata& d, TEntKind, const TJwwEntArc& e, const Overrides& o) {
-  P::PutArc(d, e, o.lgrp, o.lay, o.col, o.ltp, o.wid);
-}
-void Emit(TJGdata& d, TEntKind, const TJwwEntText& e, const Overrides& o) {
-  P::PutText(d, e, o.lgrp, o.lay, o.tcol, o.mbs);
-}
-void Emit(TJGdata& d, TEntKind, const TJwwEntPnt& e, const Overrides& o) {
-  P::PutTen(d, e, o.lgrp, o.lay, o.col, o.wid);
-}
-void Emit(TJGdata& d, TEntKind, const TJwwEntMark& e, const Overrides& o) {
-  P::PutMark(d, e, o.lgrp, o.lay, o.col, o.wid);
-}
-void Emit(TJGdata& d, TEntKind, const TJwwEntDim& e, const Overrides& o) {
-  P::PutDim(d, e, o.lgrp, o.lay, o.col, o.ltp, o.wid, o.tcol, o.mbs);
-}
-void Emit(TJGdata&, TEntKind, const TJwwEntBlk&, const Overrides&) {
-  // Blocks are the host's own and cannot be written back.
-}
-void Emit(TJGdata& d, TEntKind, const TJwwEntSld2& e, const Overrides& o) {
-  P::PutSolid2(d, e, o.lgrp, o.lay, o.col, o.rgb, o.wid);
-}
-void Emit(TJGdata& d, TEntKind, const TJwwEntSld3& e, const Overrides& o) {
-  P::PutSolid3(d, e, o.lgrp, o.lay, o.col, o.rgb);
-}
-void Emit(TJGdata& d, TEntKind, const TJwwEntSld4& e, const Overrides& o) {
-  P::PutSolid4(d, e, o.lgrp, o.lay, o.col, o.rgb);
-}
-// Two kinds share each record type of the circular solids; E (the "D" command) writes a width.
-void Emit(TJGdata& d, TEntKind kind, const TJwwEntSldC& e, const Overrides& o) {
-  if (kind == TEntKind::SolidE) {
-    P::PutSolidD(d, e, o.lgrp, o.lay, o.col, o.rgb, o.wid);
-  } else {
-    P::PutSolidC(d, e, o.lgrp, o.lay, o.col, o.rgb);
-  }
-}
-void Emit(TJGdata& d, TEntKind kind, const TJwwEntSldD& e, const Overrides& o) {
-  if (kind == TEntKind::SolidG) {
-    P::PutSolidG(d, e, o.lgrp, o.lay, o.col, o.rgb);
-  } else {
-    P::PutSolidO(d, e, o.lgrp, o.lay, o.col, o.rgb);
-  }
-}
-
-}  // namespace
-
-void TJGdataReplay::PutEnt(TJGdata& d, TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                           int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
-  const Overrides o{a1, a2, a3, a4, a5, a6, a7, a8};
-  // The emitters write through d's output commands, which leave the store (and so the record)
-  // where it is.
-  VisitEnt(std::as_const(d), e, [&](TEntKind kind, const auto& ent) { Emit(d, kind, ent, o); });
-}
-
-void TJGdataReplay::PutLine(TJGdata& d, const TJwwEntLine& e, int32_t lgrp, int32_t lay,
-                            int32_t col, int32_t ltp, int32_t wid) {
+void PutLine(TJGdata& d, const TJwwEntLine& e, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
+             int32_t wid) {
   PutPlace(d, e.att, lgrp, lay);
   PutPen(d, e.att, col, ltp, wid);
   d.S_Attr(e.att.Attr);
   d.S_Line(e.x1, e.y1, e.x2, e.y2);
 }
 
-void TJGdataReplay::PutPLine(TJGdata& d, const TJwwEntLine& e, int32_t& g, bool groupGoesOn,
-                             int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
+void PutPLine(TJGdata& d, const TJwwEntLine& e, int32_t& g, bool groupGoesOn, int32_t lgrp,
+              int32_t lay, int32_t col, int32_t ltp, int32_t wid) {
   // The attributes of a group's first line stand before its "pl", so that the host starts the
   // group with them; marks belong to the line record and follow the "pl".
   PutPlace(d, e.att, lgrp, lay);
@@ -205,34 +137,33 @@ void TJGdataReplay::PutPLine(TJGdata& d, const TJwwEntLine& e, int32_t& g, bool 
   }
 }
 
-void TJGdataReplay::PutCircle(TJGdata& d, const TJwwEntCircle& e, int32_t lgrp, int32_t lay,
-                              int32_t col, int32_t ltp, int32_t wid) {
+void PutCircle(TJGdata& d, const TJwwEntCircle& e, int32_t lgrp, int32_t lay, int32_t col,
+               int32_t ltp, int32_t wid) {
   PutPlace(d, e.att, lgrp, lay);
   PutPen(d, e.att, col, ltp, wid);
   d.S_Attr(e.att.Attr);
   d.S_Circle(e.cx, e.cy, e.cr);
 }
 
-void TJGdataReplay::PutArc(TJGdata& d, const TJwwEntArc& e, int32_t lgrp, int32_t lay, int32_t col,
-                           int32_t ltp, int32_t wid) {
+void PutArc(TJGdata& d, const TJwwEntArc& e, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
+            int32_t wid) {
   PutPlace(d, e.att, lgrp, lay);
   PutPen(d, e.att, col, ltp, wid);
   d.S_Attr(e.att.Attr);
   d.S_Arc(e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka);
 }
 
-void TJGdataReplay::PutText(TJGdata& d, const TJwwEntText& e, int32_t lgrp, int32_t lay,
-                            int32_t tcol, int32_t mbs) {
+void PutText(TJGdata& d, const TJwwEntText& e, int32_t lgrp, int32_t lay, int32_t tcol,
+             int32_t mbs) {
   // A text has no line colour, line type or width of its own; its att.Col is its text colour.
   PutPlace(d, e.att, lgrp, lay);
   PutLettering(d, e, tcol, mbs);
-  d.S_FontOf(e.fo);
+  TJGdataReplay::PutFont(d, e.fo);
   d.S_Attr(e.att.Attr);
   d.S_Text(e.no, e.x1, e.y1, e.x2, e.y2, e.st);
 }
 
-void TJGdataReplay::PutTen(TJGdata& d, const TJwwEntPnt& e, int32_t lgrp, int32_t lay, int32_t col,
-                           int32_t wid) {
+void PutTen(TJGdata& d, const TJwwEntPnt& e, int32_t lgrp, int32_t lay, int32_t col, int32_t wid) {
   PutPlace(d, e.att, lgrp, lay);
   d.S_PCol(col != -1 ? col : e.att.Col, 0);
   d.S_Wid(wid != -1 ? wid : e.att.Wid);
@@ -240,8 +171,8 @@ void TJGdataReplay::PutTen(TJGdata& d, const TJwwEntPnt& e, int32_t lgrp, int32_
   d.S_Ten(e.px, e.py);
 }
 
-void TJGdataReplay::PutMark(TJGdata& d, const TJwwEntMark& e, int32_t lgrp, int32_t lay,
-                            int32_t col, int32_t wid) {
+void PutMark(TJGdata& d, const TJwwEntMark& e, int32_t lgrp, int32_t lay, int32_t col,
+             int32_t wid) {
   PutPlace(d, e.att, lgrp, lay);
   d.S_PCol(col != -1 ? col : e.att.Col, 0);
   d.S_Wid(wid != -1 ? wid : e.att.Wid);
@@ -249,19 +180,19 @@ void TJGdataReplay::PutMark(TJGdata& d, const TJwwEntMark& e, int32_t lgrp, int3
   d.S_Mark(e.px, e.py, e.bai, e.ang, e.cod);
 }
 
-void TJGdataReplay::PutDim(TJGdata& d, const TJwwEntDim& e, int32_t lgrp, int32_t lay, int32_t col,
-                           int32_t ltp, int32_t wid, int32_t tcol, int32_t mbs) {
+void PutDim(TJGdata& d, const TJwwEntDim& e, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp,
+            int32_t wid, int32_t tcol, int32_t mbs) {
   // Place and marks are the dimension's, the pen is its line's, the lettering its text's.
   PutPlace(d, e.att, lgrp, lay);
   PutPen(d, e.lin.att, col, ltp, wid);
   PutLettering(d, e.txt, tcol, mbs);
-  d.S_FontOf(e.txt.fo);
+  TJGdataReplay::PutFont(d, e.txt.fo);
   d.S_Attr(e.att.Attr);
   d.S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
 }
 
-void TJGdataReplay::PutSolid2(TJGdata& d, const TJwwEntSld2& e, int32_t lgrp, int32_t lay,
-                              int32_t col, int32_t rgb, int32_t wid) {
+void PutSolid2(TJGdata& d, const TJwwEntSld2& e, int32_t lgrp, int32_t lay, int32_t col,
+               int32_t rgb, int32_t wid) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Wid(wid != -1 ? wid : e.att.Wid);
@@ -269,32 +200,32 @@ void TJGdataReplay::PutSolid2(TJGdata& d, const TJwwEntSld2& e, int32_t lgrp, in
   d.S_Solid2(e.x1, e.y1, e.x2, e.y2);
 }
 
-void TJGdataReplay::PutSolid3(TJGdata& d, const TJwwEntSld3& e, int32_t lgrp, int32_t lay,
-                              int32_t col, int32_t rgb) {
+void PutSolid3(TJGdata& d, const TJwwEntSld3& e, int32_t lgrp, int32_t lay, int32_t col,
+               int32_t rgb) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Attr(e.att.Attr);
   d.S_Solid3(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3);
 }
 
-void TJGdataReplay::PutSolid4(TJGdata& d, const TJwwEntSld4& e, int32_t lgrp, int32_t lay,
-                              int32_t col, int32_t rgb) {
+void PutSolid4(TJGdata& d, const TJwwEntSld4& e, int32_t lgrp, int32_t lay, int32_t col,
+               int32_t rgb) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Attr(e.att.Attr);
   d.S_Solid4(e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4);
 }
 
-void TJGdataReplay::PutSolidC(TJGdata& d, const TJwwEntSldC& e, int32_t lgrp, int32_t lay,
-                              int32_t col, int32_t rgb) {
+void PutSolidC(TJGdata& d, const TJwwEntSldC& e, int32_t lgrp, int32_t lay, int32_t col,
+               int32_t rgb) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Attr(e.att.Attr);
   d.S_SolidC(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
 }
 
-void TJGdataReplay::PutSolidD(TJGdata& d, const TJwwEntSldC& e, int32_t lgrp, int32_t lay,
-                              int32_t col, int32_t rgb, int32_t wid) {
+void PutSolidD(TJGdata& d, const TJwwEntSldC& e, int32_t lgrp, int32_t lay, int32_t col,
+               int32_t rgb, int32_t wid) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Wid(wid != -1 ? wid : e.att.Wid);
@@ -302,20 +233,86 @@ void TJGdataReplay::PutSolidD(TJGdata& d, const TJwwEntSldC& e, int32_t lgrp, in
   d.S_SolidD(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.fl);
 }
 
-void TJGdataReplay::PutSolidO(TJGdata& d, const TJwwEntSldD& e, int32_t lgrp, int32_t lay,
-                              int32_t col, int32_t rgb) {
+void PutSolidO(TJGdata& d, const TJwwEntSldD& e, int32_t lgrp, int32_t lay, int32_t col,
+               int32_t rgb) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Attr(e.att.Attr);
   d.S_SolidO(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
 }
 
-void TJGdataReplay::PutSolidG(TJGdata& d, const TJwwEntSldD& e, int32_t lgrp, int32_t lay,
-                              int32_t col, int32_t rgb) {
+void PutSolidG(TJGdata& d, const TJwwEntSldD& e, int32_t lgrp, int32_t lay, int32_t col,
+               int32_t rgb) {
   PutPlace(d, e.att, lgrp, lay);
   PutFill(d, e.att, e.Color, col, rgb);
   d.S_Attr(e.att.Attr);
   d.S_SolidG(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri);
+}
+
+// The overrides of S_EntAll, a1 ... a8.
+struct Overrides {
+  int32_t lgrp, lay, col, ltp, wid, tcol, mbs, rgb;
+};
+
+// The emitter of each record type, with the overrides its kind takes. A record type without an
+// overload here does not compile, so a new kind cannot be skipped unseen.
+void Emit(TJGdata& d, TEntKind, const TJwwEntLine& e, const Overrides& o) {
+  PutLine(d, e, o.lgrp, o.lay, o.col, o.ltp, o.wid);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntCircle& e, const Overrides& o) {
+  PutCircle(d, e, o.lgrp, o.lay, o.col, o.ltp, o.wid);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntArc& e, const Overrides& o) {
+  PutArc(d, e, o.lgrp, o.lay, o.col, o.ltp, o.wid);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntText& e, const Overrides& o) {
+  PutText(d, e, o.lgrp, o.lay, o.tcol, o.mbs);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntPnt& e, const Overrides& o) {
+  PutTen(d, e, o.lgrp, o.lay, o.col, o.wid);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntMark& e, const Overrides& o) {
+  PutMark(d, e, o.lgrp, o.lay, o.col, o.wid);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntDim& e, const Overrides& o) {
+  PutDim(d, e, o.lgrp, o.lay, o.col, o.ltp, o.wid, o.tcol, o.mbs);
+}
+void Emit(TJGdata&, TEntKind, const TJwwEntBlk&, const Overrides&) {
+  // Blocks are the host's own and cannot be written back.
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntSld2& e, const Overrides& o) {
+  PutSolid2(d, e, o.lgrp, o.lay, o.col, o.rgb, o.wid);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntSld3& e, const Overrides& o) {
+  PutSolid3(d, e, o.lgrp, o.lay, o.col, o.rgb);
+}
+void Emit(TJGdata& d, TEntKind, const TJwwEntSld4& e, const Overrides& o) {
+  PutSolid4(d, e, o.lgrp, o.lay, o.col, o.rgb);
+}
+// Two kinds share each record type of the circular solids; E (the "D" command) writes a width.
+void Emit(TJGdata& d, TEntKind kind, const TJwwEntSldC& e, const Overrides& o) {
+  if (kind == TEntKind::SolidE) {
+    PutSolidD(d, e, o.lgrp, o.lay, o.col, o.rgb, o.wid);
+  } else {
+    PutSolidC(d, e, o.lgrp, o.lay, o.col, o.rgb);
+  }
+}
+void Emit(TJGdata& d, TEntKind kind, const TJwwEntSldD& e, const Overrides& o) {
+  if (kind == TEntKind::SolidG) {
+    PutSolidG(d, e, o.lgrp, o.lay, o.col, o.rgb);
+  } else {
+    PutSolidO(d, e, o.lgrp, o.lay, o.col, o.rgb);
+  }
+}
+
+}  // namespace
+
+void TJGdataReplay::PutEnt(TJGdata& d, TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                           int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+  const Overrides o{a1, a2, a3, a4, a5, a6, a7, a8};
+  // The emitters write through d's output commands, which leave the store (and so the record)
+  // where it is.
+  VisitEnt(std::as_const(d), e, [&](TEntKind kind, const auto& ent) { Emit(d, kind, ent, o); });
 }
 
 // ---- Replay ---------------------------------------------------------------------------------
@@ -383,7 +380,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
         const bool goesOn = k + 1 < grouped.size() && grouped[k + 1].first == j;
         const TJwwEntLine& line =
             *LineOf(*this, EntNo[static_cast<std::size_t>(grouped[k].second)]);
-        TJGdataReplay::PutPLine(*this, line, g, goesOn, a1, a2, a3, a4, a5);
+        PutPLine(*this, line, g, goesOn, a1, a2, a3, a4, a5);
       }
     }
   }

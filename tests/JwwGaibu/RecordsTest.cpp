@@ -62,7 +62,7 @@ void ExpectRecord(const Case& c, const TRecord& r) {
 
 // One line each, at the start of a file. Every row of the table has a line of its own here.
 const std::vector<Case> kLines = {
-    {u"file=C:\\図面\\テスト 1.jww", K::FileName, 1},
+    {u"file=C:\\図面\\平面図 1", K::FileName, 1},
     {u"hk 30", K::AxisAngle, 2},
     {u"hk 30 40", K::AxisAngle, 2, {{2, P::Extra}}},
     {u"hs 1 2 1 1 1 1 1 1 1 1 1 1 1 1 1 1", K::LayerGroupScales, 3},

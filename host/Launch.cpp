@@ -54,8 +54,8 @@ void TakeCmdResult(TLaunched& out, const std::optional<std::string>& status,
       const std::size_t at = line.find(says);
       if (at == std::u16string::npos) continue;
       std::u16string name = line.substr(0, at);
-      if (!name.empty() && name.front() == u'\'') name.erase(0, 1);
-      if (!name.empty() && name.back() == u'\'') name.pop_back();
+      while (!name.empty() && (name.front() == u'\'' || name.front() == u'"')) name.erase(0, 1);
+      while (!name.empty() && (name.back() == u'\'' || name.back() == u'"')) name.pop_back();
       out.notFound.push_back("\"" + MyFunc::Utf16ToUtf8(name) + "\"");
     }
     const std::u16string_view unhandled = u"wine: Unhandled ";
@@ -71,7 +71,7 @@ void TakeCmdResult(TLaunched& out, const std::optional<std::string>& status,
       out.crashes.front().what += (out.crashes.front().what.empty() ? "" : "; ") + wineSays;
   }
   if (out.statusKnown && out.status == 9009 && out.notFound.empty())
-    out.notFound.push_back("(a program)");
+    out.notFound.push_back("\"(a program)\"");
 }
 
 }  // namespace detail

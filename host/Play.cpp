@@ -285,51 +285,125 @@ TVerdict Judge(const TRegistration& reg, const THostFile& sent, const TLaunched&
   return {TOutcome::Drawn, "drawn", kOk};
 }
 
-TPlayReport Play(const TRunRequest& request) {
-  TPlayReport report;
-  auto bad = [&report](std::string why) {
-    report.verdict = {TOutcome::BadRequest, "not run: " + std::move(why), kUsage};
-    return report;
-  };
+namespace {
+
+// Parse: the registration file as check reads it, the drawing, and the exchange file that the host
+// writes from them and the answers. A reason when the run cannot be asked so.
+Cli::Expected<THostFile> Prepare(const TRunRequest& request, TRegistration& reg,
+                                 JwwGaibu::TJGdata& drawing, TPlayReport& report) {
+  using Cli::Reason;
   const fs::path batPath = MyFunc::FsPath(request.bat);
   const auto batBytes = Cli::ReadBytes(batPath);
-  if (!batBytes) return bad("cannot read " + Shown(request.bat));
-  const TRegistration reg =
-      ReadRegistration(MyFunc::PathForDisplay(MyFunc::PathText(batPath.filename())), *batBytes);
+  if (!batBytes) return Reason("cannot read " + Shown(request.bat));
+  reg = ReadRegistration(MyFunc::PathForDisplay(MyFunc::PathText(batPath.filename())), *batBytes);
   report.checkFindings = reg.findings;
   if (!reg.Passes()) {
     report.registrationText = DescribeRegistration(reg);
     const auto first = std::find_if(reg.findings.begin(), reg.findings.end(),
                                     [](const TFinding& f) { return f.level() == TLevel::Error; });
-    return bad(reg.name + " does not pass check (line " + std::to_string(first->line) + ", " +
-               std::string(InfoOf(first->code).id) + ": " + first->text +
-               "); the host would not run it so");
+    return Reason(reg.name + " does not pass check (line " + std::to_string(first->line) + ", " +
+                  std::string(InfoOf(first->code).id) + ": " + first->text +
+                  "); the host would not run it so");
   }
-
-  JwwGaibu::TJGdata drawing;
   std::u16string drawingPath;
-  std::error_code ec;
   if (request.drawing) {
+    std::error_code ec;
     drawingPath = MyFunc::PathText(fs::absolute(MyFunc::FsPath(*request.drawing), ec));
     if (!drawing.OpenTempFile(drawingPath))
-      return bad("cannot read the drawing " + Shown(*request.drawing));
+      return Reason("cannot read the drawing " + Shown(*request.drawing));
   }
-  const auto sent =
-      WriteHostFile(reg, request.menu, drawing, drawingPath, request.answers, request.state);
-  if (!sent) return bad(sent.reason());
+  return WriteHostFile(reg, request.menu, drawing, drawingPath, request.answers, request.state);
+}
 
-  // Where the host puts the exchange file: beside the batch file with #cd, else in its program
-  // folder, which this run stands in for with a temporary one.
-  Cli::TempFolder temp;
-  if (!temp.Make("tovrin-host-")) {
-    report.verdict = {TOutcome::NotRun, "the run could not be made: no temporary folder", kNotRun};
-    return report;
+// --out: the exchange file before and after, and the picture of the run: the drawing as the host
+// then shows it, with the range and the points the user gave and the result over it; what "hd"
+// deletes stays in sight, grey and dashed, so that an edit in place shows as one.
+void KeepRun(const fs::path& out, const std::string& before,
+             const std::optional<std::string>& after, const JwwGaibu::TJGdata& drawing,
+             const THostFile& sent, const JwwGaibu::TJGdata& drawn, TPlayReport& report) {
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  bool written = Cli::WriteBytes(out / "before.txt", before);
+  if (after) written = Cli::WriteBytes(out / "after.txt", *after) && written;
+  JwwGaibu::TJGdata shown, deleted;
+  std::vector<int32_t> kept, gone;
+  for (int32_t i = 0; i < drawing.EntN; ++i) {
+    const bool selected =
+        std::find(sent.selected.begin(), sent.selected.end(), i) != sent.selected.end();
+    (report.result.deletesSelection && selected ? gone : kept).push_back(i);
   }
+  JwwGaibu::CopyEnts(drawing, kept, shown);
+  JwwGaibu::CopyEnts(drawing, gone, deleted);
+  JwwGaibu::TJGdata hostFile;
+  hostFile.OpenTempFile(MyFunc::PathText(out / "before.txt"));
+  shown.IPoints = hostFile.IPoints;
+  shown.Jikukaku = hostFile.Jikukaku;
+  Picture::TPictureInput in;
+  in.sent = &shown;
+  if (after && !report.result.notExecuted) in.written = &drawn;
+  if (!gone.empty()) in.deleted = &deleted;
+  if (sent.hasRange) {
+    Picture::TBox range;
+    range.Add({sent.rangeX1, sent.rangeY1});
+    range.Add({sent.rangeX2, sent.rangeY2});
+    in.selection = range;
+  }
+  in.title = report.call;
+  in.width = 640;
+  in.maxHeight = 480;
+  written = Cli::WriteBytes(out / "picture.svg", Picture::DrawSvg(in)) && written;
+  if (!written) report.notes.push_back("cannot write into " + Shown(MyFunc::PathText(out)));
+  report.kept = {Shown(MyFunc::PathText(out / "before.txt"))};
+  if (after) report.kept.push_back("after.txt");
+  report.kept.push_back("picture.svg");
+}
+
+// What a result that the host takes comes to, for the verdict.
+std::string DrawnText(const JwwGaibu::TJGdata& drawn, const TResult& result,
+                      const THostFile& sent) {
+  const std::string kinds = Kinds(drawn);
+  std::string text = !kinds.empty()        ? "drawn: " + kinds
+                     : result.records == 0 ? "taken: the exchange file after the run holds no "
+                                             "record; the host draws nothing"
+                                           : "taken: the host draws nothing";
+  if (result.deletesSelection)
+    text +=
+        "; hd deletes the " + Count(sent.selected.size(), "selected entity", "selected entities");
+  if (!result.notes.empty()) text += "; the host shows a note";
+  return text;
+}
+
+}  // namespace
+
+TPlayReport Play(const TRunRequest& request) {
+  TPlayReport report;
+  auto stop = [&report](TOutcome outcome, std::string why, int status) {
+    report.verdict = {outcome, std::move(why), status};
+    return report;
+  };
+  TRegistration reg;
+  JwwGaibu::TJGdata drawing;
+  const auto sent = Prepare(request, reg, drawing, report);
+  if (!sent) return stop(TOutcome::BadRequest, "not run: " + sent.reason(), kUsage);
+  std::optional<std::string> expected;
+  if (request.expect) {
+    expected = Cli::ReadBytes(MyFunc::FsPath(*request.expect));
+    if (!expected)
+      return stop(TOutcome::BadRequest,
+                  "not run: cannot read the expected file " + Shown(*request.expect), kUsage);
+  }
+
+  // Play: where the host puts the exchange file (beside the batch file with #cd, else in its
+  // program folder, which this run stands in for with a temporary one), and the run.
+  Cli::TempFolder temp;
+  if (!temp.Make("tovrin-host-"))
+    return stop(TOutcome::NotRun, "the run could not be made: no temporary folder", kNotRun);
+  const fs::path batPath = MyFunc::FsPath(request.bat);
   const fs::path scratch = temp.path() / "run";
-  const fs::path programFolder = temp.path() / "host";
+  const fs::path folder = reg.cd ? batPath.parent_path() : temp.path() / "host";
+  std::error_code ec;
   fs::create_directories(scratch, ec);
-  const fs::path folder = reg.cd ? batPath.parent_path() : programFolder;
-  if (!reg.cd) fs::create_directories(programFolder, ec);
+  fs::create_directories(folder, ec);
   const fs::path exchange = folder / "JWC_TEMP.TXT";
   report.exchange = MyFunc::PathText(exchange);
   report.sentRecords = sent->records.size();
@@ -337,93 +411,38 @@ TPlayReport Play(const TRunRequest& request) {
   report.notes = sent->notes;
   report.call = MyFunc::PathForDisplay(MyFunc::PathText(batPath.filename()));
   for (const auto& a : sent->args) report.call += " " + Utf8(a);
-
   const std::string before = HostFileBytes(*sent);
-  if (!Cli::WriteBytes(exchange, before)) {
-    report.verdict = {TOutcome::NotRun,
-                      "the run could not be made: cannot write " + Shown(report.exchange), kNotRun};
-    return report;
-  }
+  if (!Cli::WriteBytes(exchange, before))
+    return stop(TOutcome::NotRun,
+                "the run could not be made: cannot write " + Shown(report.exchange), kNotRun);
   TLaunchOptions launch = request.launch;
   launch.scratch = MyFunc::PathText(scratch);
   launch.exchange = report.exchange;
   report.run = RunBatchFile(request.bat, sent->args, MyFunc::PathText(folder), launch);
   report.launched = true;
 
+  // Report: what the host takes back, and what it draws, read from the records that it takes.
   const auto after = Cli::ReadBytes(exchange);
   report.result = ReadResult(after);
   JwwGaibu::TJGdata drawn;
   if (after && !report.result.notExecuted) {
-    // What the host draws, read from the records that it takes.
     const std::u16string taken = MyFunc::PathText(scratch / "taken.txt");
     MyFunc::WriteTextFile(taken, report.result.drawn, true);
     drawn.OpenTempFile(taken);
     report.drawnText = DescribeDrawn(report.result, drawn, *sent);
   }
-
   std::optional<std::string> expectation;
-  if (request.expect) {
-    const auto expected = Cli::ReadBytes(MyFunc::FsPath(*request.expect));
-    if (!expected) return bad("cannot read the expected file " + Shown(*request.expect));
-    expectation = FirstDifference(*expected, after.value_or(""));
-    if (!after && !expectation->empty()) expectation = "there is no exchange file after the run";
+  if (expected) {
+    expectation = after ? FirstDifference(*expected, *after)
+                        : std::string("there is no exchange file after the run");
     report.expectation = *expectation;
   }
-
-  if (request.out) {
-    const fs::path out = MyFunc::FsPath(*request.out);
-    fs::create_directories(out, ec);
-    bool written = Cli::WriteBytes(out / "before.txt", before);
-    if (after) written = Cli::WriteBytes(out / "after.txt", *after) && written;
-    // The drawing as the host then shows it, with the range and the points the user gave and
-    // the result over it; what "hd" deletes stays in sight, grey and dashed, so that an edit in
-    // place shows as one.
-    JwwGaibu::TJGdata shown, deleted;
-    std::vector<int32_t> kept, gone;
-    for (int32_t i = 0; i < drawing.EntN; ++i) {
-      const bool selected =
-          std::find(sent->selected.begin(), sent->selected.end(), i) != sent->selected.end();
-      (report.result.deletesSelection && selected ? gone : kept).push_back(i);
-    }
-    JwwGaibu::CopyEnts(drawing, kept, shown);
-    JwwGaibu::CopyEnts(drawing, gone, deleted);
-    JwwGaibu::TJGdata hostFile;
-    hostFile.OpenTempFile(MyFunc::PathText(out / "before.txt"));
-    shown.IPoints = hostFile.IPoints;
-    shown.Jikukaku = hostFile.Jikukaku;
-    Picture::TPictureInput in;
-    in.sent = &shown;
-    if (after && !report.result.notExecuted) in.written = &drawn;
-    if (!gone.empty()) in.deleted = &deleted;
-    if (sent->hasRange) {
-      Picture::TBox range;
-      range.Add({sent->rangeX1, sent->rangeY1});
-      range.Add({sent->rangeX2, sent->rangeY2});
-      in.selection = range;
-    }
-    in.title = report.call;
-    in.width = 640;
-    in.maxHeight = 480;
-    written = Cli::WriteBytes(out / "picture.svg", Picture::DrawSvg(in)) && written;
-    if (!written) report.notes.push_back("cannot write into " + Shown(MyFunc::PathText(out)));
-    report.kept = {Shown(MyFunc::PathText(out / "before.txt"))};
-    if (after) report.kept.push_back("after.txt");
-    report.kept.push_back("picture.svg");
-  }
+  if (request.out)
+    KeepRun(MyFunc::FsPath(*request.out), before, after, drawing, *sent, drawn, report);
   report.verdict =
       Judge(reg, *sent, report.run, report.result, expectation, request.launch.timeout);
-  if (report.verdict.outcome == TOutcome::Drawn) {
-    const std::string kinds = Kinds(drawn);
-    std::string text = !kinds.empty()               ? "drawn: " + kinds
-                       : report.result.records == 0 ? "taken: the exchange file after the run "
-                                                      "holds no record; the host draws nothing"
-                                                    : "taken: the host draws nothing";
-    if (report.result.deletesSelection)
-      text += "; hd deletes the " +
-              Count(sent->selected.size(), "selected entity", "selected entities");
-    if (!report.result.notes.empty()) text += "; the host shows a note";
-    report.verdict.text = text;
-  }
+  if (report.verdict.outcome == TOutcome::Drawn)
+    report.verdict.text = DrawnText(drawn, report.result, *sent);
   return report;
 }
 

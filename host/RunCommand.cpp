@@ -67,19 +67,29 @@ int RunUsage(const std::string& message) {
 
 const std::span<const Cli::TOption> kRunOptions = kOptions;
 
-int RunCommand(const std::vector<std::string>& args) {
-  const auto parsed = Cli::Parse(kOptions, args);
-  if (!parsed) return RunUsage(parsed.reason());
+namespace {
+
+struct TRunArguments {
   TRunRequest request;
   bool quiet = false;
+  bool help = false;
+};
+
+// Parse: the options of run as its table has them, into a request.
+Cli::Expected<TRunArguments> ParseRun(const std::vector<std::string>& args) {
+  using Cli::Reason;
+  const auto parsed = Cli::Parse(kOptions, args);
+  if (!parsed) return Reason(parsed.reason());
+  TRunArguments run;
+  TRunRequest& request = run.request;
   for (const auto& [option, value] : parsed->options) {
     const std::string_view name = option->name;
     if (name == "--help") {
-      Cli::Print(HelpText());
-      return kOk;
+      run.help = true;
+      return run;
     } else if (name == "--point" || name == "--pick") {
       const auto n = Numbers(value, 2);
-      if (!n) return RunUsage(std::string(name) + " takes X,Y");
+      if (!n) return Reason(std::string(name) + " takes X,Y");
       TAnswer a;
       a.kind = name == "--point" ? TAnswer::TKind::Point : TAnswer::TKind::Pick;
       a.x1 = (*n)[0];
@@ -87,7 +97,7 @@ int RunCommand(const std::vector<std::string>& args) {
       request.answers.push_back(a);
     } else if (name == "--select") {
       const auto n = Numbers(value, 4);
-      if (!n) return RunUsage("--select takes X1,Y1,X2,Y2");
+      if (!n) return Reason("--select takes X1,Y1,X2,Y2");
       TAnswer a;
       a.kind = TAnswer::TKind::Select;
       a.x1 = (*n)[0];
@@ -102,7 +112,7 @@ int RunCommand(const std::vector<std::string>& args) {
       request.answers.push_back(a);
     } else if (name == "--menu") {
       const auto n = Cli::Integer(value);
-      if (!n || *n < 1 || *n > 9) return RunUsage("--menu takes an item's number, 1 ... 9");
+      if (!n || *n < 1 || *n > 9) return Reason("--menu takes an item's number, 1 ... 9");
       request.menu = *n;
     } else if (name == "--drawing") {
       request.drawing = Cli::PathArgument(value);
@@ -112,14 +122,14 @@ int RunCommand(const std::vector<std::string>& args) {
       request.expect = Cli::PathArgument(value);
     } else if (name == "--axis") {
       const auto n = Numbers(value, 1);
-      if (!n) return RunUsage("--axis takes an angle in degrees");
+      if (!n) return Reason("--axis takes an angle in degrees");
       request.state.axis = (*n)[0];
     } else if (name == "--layer-group" || name == "--layer" || name == "--colour" ||
                name == "--line-type" || name == "--width") {
       const auto n = Cli::Integer(value);
-      if (!n) return RunUsage(std::string(name) + " takes a whole number");
+      if (!n) return Reason(std::string(name) + " takes a whole number");
       if ((name == "--layer-group" || name == "--layer") && (*n < 0 || *n > 15))
-        return RunUsage(std::string(name) + " takes 0 ... 15");
+        return Reason(std::string(name) + " takes 0 ... 15");
       (name == "--layer-group" ? request.state.layerGroup
        : name == "--layer"     ? request.state.layer
        : name == "--colour"    ? request.state.colour
@@ -133,25 +143,32 @@ int RunCommand(const std::vector<std::string>& args) {
       request.launch.wine = MyFunc::Utf8ToUtf16(value);
     } else if (name == "--timeout") {
       const auto n = Numbers(value, 1);
-      if (!n || (*n)[0] <= 0) return RunUsage("--timeout takes a number of seconds");
+      if (!n || (*n)[0] <= 0) return Reason("--timeout takes a number of seconds");
       request.launch.timeout = (*n)[0];
     } else if (name == "--quiet") {
-      quiet = true;
+      run.quiet = true;
     }
   }
-  if (parsed->positional.empty()) return RunUsage("name the registration file");
+  if (parsed->positional.empty()) return Reason("name the registration file");
   if (parsed->positional.size() > 1)
-    return RunUsage("one registration file at a time (" + parsed->positional[1] + ")");
+    return Reason("one registration file at a time (" + parsed->positional[1] + ")");
   std::error_code ec;
   request.bat = MyFunc::PathText(
       std::filesystem::absolute(MyFunc::FsPath(Cli::PathArgument(parsed->positional[0])), ec));
+  return run;
+}
 
-  const TPlayReport report = Play(request);
-  if (quiet) {
-    Cli::Print("verdict: " + report.verdict.text + "\n");
-  } else {
-    Cli::Print(ReportText(report));
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args) {
+  const auto run = ParseRun(args);
+  if (!run) return RunUsage(run.reason());
+  if (run->help) {
+    Cli::Print(HelpText());
+    return kOk;
   }
+  const TPlayReport report = Play(run->request);
+  Cli::Print(run->quiet ? "verdict: " + report.verdict.text + "\n" : ReportText(report));
   return report.verdict.status;
 }
 

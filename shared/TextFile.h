@@ -60,7 +60,9 @@ class TextLineSink {
 // Reads the whole file and hands every line, in file order, to sink. Lines end at CR LF, at a
 // lone CR and at a lone LF; a break at the very end adds no empty line. The mark is not part of
 // the text. Returns false, without calling the sink, when the file cannot be opened or read (a
-// missing file, a folder, a pipe or a device; the empty path).
+// missing file, a folder, a pipe or a device; the empty path). Only a regular file is read: a pipe,
+// device or socket (or a link to one) is neither opened for long nor waited on, and counts as a
+// file that is there but cannot be read (FileProblem::NotAFile), never as no file at all.
 // Lines are decoded one at a time, and the part of the file already handed over is given back to
 // the system as reading goes on, so that what the caller builds from the lines takes the place of
 // the file in memory.
@@ -103,10 +105,13 @@ bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& 
 // every function of this layer that returns false, None after one that succeeded.
 enum class FileProblem {
   None,
-  NotThere,  // no file at the path (nothing, or a folder or device in its place), or no folder
+  NotThere,  // no file at the path (nothing, or a folder in its place), or no folder
   Held,      // another program held it until the held-file deadline (Windows sharing and locks)
   ReadOnly,  // the file is marked read-only
   Denied,    // access refused: no permission, or a protected folder (Controlled Folder Access)
+  NotAFile,  // something that is no file stands there: a pipe, a device, a socket (or a link to
+             // one), or a link or folder where the layer follows none (see OverwriteWithLine,
+             // SaveLock)
   Other,     // anything else: a full disk, an error of the device, no memory
 };
 FileProblem LastFileProblem();

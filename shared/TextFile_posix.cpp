@@ -126,18 +126,26 @@ bool FileBytes::Read(std::u16string_view path) {
   std::string native;
   if (data_ || !NativePath(path, native)) return Fail(FileProblem::NotThere);
   if (Refused(FileRefusal::Read)) return Fail(FileProblem::Denied);
-  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
-  const int fd = OpenRetrying(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return Fail(ProblemOf(errno));
-  bool ok = false;
-  // A folder, pipe or device in the file's place is no file.
-  FileProblem problem = FileProblem::NotThere;
+  // A pipe, device or socket in the file's place (or a link to one) is not opened at all: a pipe
+  // could wait for a writer or hand over made-up data, a device never end. It is there all the
+  // same, so it is a file that cannot be read, not a missing one (which would be read as empty).
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-      static_cast<std::uintmax_t>(st.st_size) < SIZE_MAX / 4) {
+  if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return Fail(FileProblem::NotAFile);
+  // O_NONBLOCK: should a pipe take the file's place in the moment since, opening it must not wait
+  // for a writer; it is refused below.
+  const int fd = OpenRetrying(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return Fail(errno == ENXIO ? FileProblem::NotAFile : ProblemOf(errno));
+  bool ok = false;
+  FileProblem problem = FileProblem::Other;
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (stated && S_ISDIR(st.st_mode)) {
+    problem = FileProblem::NotThere;  // a folder is no file
+  } else if (stated && !S_ISREG(st.st_mode)) {
+    problem = FileProblem::NotAFile;
+  } else if (stated && st.st_size >= 0 && static_cast<std::uintmax_t>(st.st_size) < SIZE_MAX / 4) {
     const auto want = static_cast<std::size_t>(st.st_size);
     ok = true;
-    problem = FileProblem::Other;
     if (want > 0 && !Allocate(want)) ok = false;
     // A file that shrinks meanwhile is taken as far as it goes; one that grows, as far as it was
     // when opened.

@@ -54,6 +54,8 @@ FileProblem ProblemOf(DWORD error) {
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
       return FileProblem::Denied;
+    case ERROR_BAD_FILE_TYPE:
+      return FileProblem::NotAFile;
     default:
       return FileProblem::Other;
   }
@@ -189,13 +191,14 @@ bool FileBytes::ReadOnce(const std::wstring& wide) {
     return false;
   }
   bool ok = false;
-  DWORD error = ERROR_DIRECTORY;  // no file on disk: as if there were none
+  // Only a file on disk: a console, pipe or device could block the reader or never end. It is
+  // there all the same: a file that cannot be read, not a missing one.
+  const bool onDisk = GetFileType(h) == FILE_TYPE_DISK;
+  DWORD error = onDisk ? ERROR_NOT_ENOUGH_MEMORY : ERROR_BAD_FILE_TYPE;
   LARGE_INTEGER length;
-  // Only a file on disk: a console, pipe or device could block the reader or never end.
-  if (GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &length) && length.QuadPart >= 0 &&
+  if (onDisk && GetFileSizeEx(h, &length) && length.QuadPart >= 0 &&
       static_cast<std::uint64_t>(length.QuadPart) < SIZE_MAX / 4) {
     const auto want = static_cast<std::size_t>(length.QuadPart);
-    error = ERROR_NOT_ENOUGH_MEMORY;
     ok = true;
     if (want > 0) {
       // Pages of our own, so that the consumed part can be decommitted while the rest is read.

@@ -21,6 +21,8 @@ const char* InEnglish(FileProblem why) {
       return "it is marked read-only";
     case FileProblem::Denied:
       return "access is denied: a protected folder or no permission";
+    case FileProblem::NotAFile:
+      return "it is no ordinary file: a pipe, a device, a socket or a link";
     case FileProblem::None:
     case FileProblem::Other:
       break;
@@ -39,6 +41,8 @@ std::u16string Briefly(FileProblem why) {
       return u"読み取り専用です";
     case FileProblem::Denied:
       return u"フォルダーが保護されているか、アクセスが許可されていません";
+    case FileProblem::NotAFile:
+      return u"通常のファイルではありません（パイプ、デバイス、リンクなど）";
     case FileProblem::None:
     case FileProblem::Other:
       break;
@@ -67,6 +71,9 @@ std::u16string SaveAdvice(FileProblem why) {
              u"しばらくしてから、もう一度設定してください。";
     case FileProblem::NotThere:
       return u"同じ名前のフォルダーがあるか、フォルダーが見つかりません。";
+    case FileProblem::NotAFile:
+      return u"この名前のものは通常のファイルではありません（パイプ、デバイス、リンクなど）。"
+             u"それを削除してから、もう一度設定してください。";
     case FileProblem::None:
     case FileProblem::Other:
       break;
@@ -78,12 +85,16 @@ std::u16string ReadAdvice(FileProblem why) {
   switch (why) {
     case FileProblem::Held:
       return u"ほかのプログラム（ウイルス対策ソフト、OneDrive、バックアップなど）がこのファイルを"
-             u"使用しています。";
+             u"使用しています。しばらくしてから、もう一度開いてください。";
     case FileProblem::Denied:
       return u"このファイルを読む権限がありません。OneDrive のオンライン専用のファイルなら、"
-             u"先にダウンロードしてください。";
+             u"先にダウンロードしてから、もう一度開いてください。";
+    case FileProblem::NotAFile:
+      // A pipe or a device holds no presets: removing it loses nothing.
+      return u"この名前のものは通常のファイルではありません（パイプ、デバイス、リンクなど）。"
+             u"それを削除してから、もう一度開いてください。";
     default:
-      return u"読み込み中にエラーが起きました。";
+      return u"読み込み中にエラーが起きました。しばらくしてから、もう一度開いてください。";
   }
 }
 
@@ -121,7 +132,7 @@ TTrouble SettingsUnreadable(FileProblem why, std::u16string_view datFile, bool l
                u" を読めないため作図しませんでした（" + Briefly(why) + u"）。";
   } else {
     t.Notice = u"設定ファイルを読めないため、設定画面を開けません。\n\n" + std::u16string(datFile) +
-               u"\n\n" + ReadAdvice(why) + u"しばらくしてから、もう一度開いてください。";
+               u"\n\n" + ReadAdvice(why);
   }
   return t;
 }

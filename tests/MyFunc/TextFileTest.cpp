@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -395,6 +402,38 @@ TEST_F(TextFileTest, UnreadableFileCallsNothingAndSaysWhy) {
   EXPECT_TRUE(MyFunc::ReadTextFileLines(At("held.txt"), encoding, [](std::u16string_view) {}));
   EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::None);
 }
+
+#ifndef _WIN32
+// A pipe, a device or a socket where a file should be (or a link to one) is there, but it is no
+// file to read: reading it would wait for a writer that never comes, or hand over bytes without
+// end. It is neither opened for long nor taken for a missing file, which a reader would take for
+// empty data.
+TEST_F(TextFileTest, APipeDeviceOrSocketIsThereButCannotBeRead) {
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (dir_ / "socket").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path) << "temporary folder too deep for a socket";
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  fs::create_symlink("/dev/zero", dir_ / "to-zero");
+  fs::create_symlink(dir_ / "fifo", dir_ / "to-fifo");
+  for (const char* name : {"fifo", "socket", "to-zero", "to-fifo"}) {
+    SCOPED_TRACE(name);
+    int calls = 0;
+    TextEncoding encoding{};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(
+        MyFunc::ReadTextFileLines(At(name), encoding, [&calls](std::u16string_view) { ++calls; }));
+    EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::NotAFile);
+    EXPECT_EQ(calls, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  }
+  close(sock);
+}
+#endif
 
 TEST_F(TextFileTest, InvalidInputBecomesReplacementCharacters) {
   struct Case {

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -330,6 +332,62 @@ TEST_F(NativeRun, AFileThatMayNotBeReadGetsNoLineDrawnAndKeepsTheSettings) {
       EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(5)) << "the presets and the end point stay";
       EXPECT_TRUE(Temporaries(h.folder()).empty());
       EXPECT_EQ(e2e::Listing(h.folder()).size(), 3u);
+    }
+  }
+}
+
+// A pipe, a link to a device or a socket in the place of either file is there, but no file: a line
+// run reads nothing from it (neither made-up data nor an endless wait), draws nothing and keeps
+// the end point. The host gets an error record in the exchange file's place.
+TEST_F(NativeRun, APipeDeviceOrSocketInAFilesPlaceIsAFileThatCannotBeRead) {
+  for (const bool exchange : {true, false}) {
+    for (const std::string kind : {"pipe", "device", "socket"}) {
+      SCOPED_TRACE((exchange ? "exchange file: " : "settings file: ") + kind);
+      HostFolder h;
+      e2e::WriteBytes(h.exchange(), HostExchange());
+      e2e::WriteBytes(h.settings(), Settings(5));
+      const fs::path place = exchange ? h.exchange() : h.settings();
+      fs::remove(place);
+      int sock = -1;
+      if (kind == "pipe") {
+        ASSERT_EQ(mkfifo(place.c_str(), 0644), 0);
+      } else if (kind == "device") {
+        fs::create_symlink("/dev/zero", place);
+      } else {
+        sock = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = place.string();
+        ASSERT_LT(path.size(), sizeof address.sun_path);
+        path.copy(address.sun_path, path.size());
+        ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+      }
+      const pid_t pid = Start(h.tool(), {"/R2"}, h.capture());
+      int status = -1;
+      for (int i = 0; i < 1000 && status < 0; ++i) {
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) == pid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
+        if (status < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (status < 0) {
+        kill(pid, SIGKILL);
+        Wait(pid);
+        FAIL() << "the run waited on the " << kind;
+      }
+      if (sock >= 0) close(sock);
+      EXPECT_EQ(status, 1);
+      const std::string err = h.err();
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+      EXPECT_NE(err.find("no ordinary file"), std::string::npos) << err;
+      if (exchange) {
+        EXPECT_NE(tovrin_test::ErrorRecordText(e2e::ReadBytes(h.exchange()).value_or("")), "")
+            << "an error record in place of the " << kind;
+        EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(5));
+      } else {
+        EXPECT_NE(tovrin_test::ErrorRecordText(e2e::ReadBytes(h.exchange()).value_or("")), "");
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(place))) << "left as it was";
+      }
+      EXPECT_TRUE(Temporaries(h.folder()).empty());
     }
   }
 }

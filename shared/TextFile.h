@@ -168,8 +168,10 @@ std::u16string ExtendedLengthPath(std::u16string_view fullPath);
 // Overwrites the file in place, without a temporary file, with one line of ASCII text and CR LF,
 // preceded by the UTF-8 mark when the file starts with one: for a file whose content must go when
 // it can neither be replaced nor deleted (its folder refuses new files and deletions, but the file
-// itself may be written). Not atomic, which is why it is meant for a few bytes. False when the
-// file cannot be opened or written.
+// itself may be written). Not atomic, which is why it is meant for a few bytes. A symbolic link (or
+// on Windows any reparse point) in the file's place is not followed: what it leads to may lie
+// outside the folder, and is not ours to cut (FileProblem::NotAFile). False when the file cannot be
+// opened or written.
 bool OverwriteWithLine(std::u16string_view path, std::string_view asciiLine);
 
 // True when both paths name the same file: the same file of the system (device and inode on POSIX,

@@ -85,6 +85,9 @@ FileProblem ProblemOf(int error) {
     case EPERM:
     case EROFS:
       return FileProblem::Denied;
+    case ELOOP:  // a link where the layer follows none (O_NOFOLLOW)
+    case ENXIO:  // a socket, or a pipe without a reader
+      return FileProblem::NotAFile;
     default:
       return FileProblem::Other;
   }
@@ -135,7 +138,7 @@ bool FileBytes::Read(std::u16string_view path) {
   // O_NONBLOCK: should a pipe take the file's place in the moment since, opening it must not wait
   // for a writer; it is refused below.
   const int fd = OpenRetrying(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return Fail(errno == ENXIO ? FileProblem::NotAFile : ProblemOf(errno));
+  if (fd < 0) return Fail(ProblemOf(errno));
   bool ok = false;
   FileProblem problem = FileProblem::Other;
   const bool stated = ::fstat(fd, &st) == 0;
@@ -537,17 +540,24 @@ bool EraseFile(std::u16string_view name) {
 namespace {
 
 // OverwriteWithLine on a path of bytes, with nothing but calls that a signal handler may make: the
-// line, CR LF and the mark go out in one write from a buffer on the stack.
+// line, CR LF and the mark go out in one write from a buffer on the stack. A symbolic link in the
+// file's place is not followed (O_NOFOLLOW): it could lead out of the folder to a file of anyone's
+// that the user may write, which would be cut to the line. On failure errno says why.
 bool OverwriteNative(const char* path, const char* line) {
   int fd;
-  do fd = ::open(path, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  do fd = ::open(path, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
   struct stat st;
   unsigned char head[3] = {0, 0, 0};
   char out[256];
   std::size_t n = 0;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, head, 3, 0) >= 0;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    ok = false;
+    errno = ENXIO;  // a pipe or a device: no file to overwrite
+  }
+  ok = ok && ::pread(fd, head, 3, 0) >= 0;
   if (ok && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
     out[n++] = '\xEF';
     out[n++] = '\xBB';
@@ -558,7 +568,10 @@ bool OverwriteNative(const char* path, const char* line) {
   out[n++] = '\n';
   // Emptied first: should the write fail, the file holds nothing rather than a mixture.
   ok = ok && ::ftruncate(fd, 0) == 0 && ::pwrite(fd, out, n, 0) == static_cast<ssize_t>(n);
-  return ::close(fd) == 0 && ok;
+  const int error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!ok) errno = error;
+  return closed && ok;
 }
 
 // The file that a run disposes of when a signal ends it, and its stand-in line
@@ -591,7 +604,7 @@ bool OverwriteWithLine(std::u16string_view path, std::string_view asciiLine) {
     std::string native;
     if (!NativePath(path, native)) return Fail(FileProblem::NotThere);
     if (!OverwriteNative(native.c_str(), std::string(asciiLine).c_str()))
-      return Fail(FileProblem::Other);
+      return Fail(ProblemOf(errno));
     SetLastFileProblem(FileProblem::None);
     return true;
   } catch (...) {

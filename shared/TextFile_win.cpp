@@ -566,16 +566,33 @@ bool OverwriteWithLine(std::u16string_view path, std::string_view asciiLine) {
     std::wstring wide;
     if (!WidePath(path, wide)) return Fail(FileProblem::NotThere);
     HANDLE h = INVALID_HANDLE_VALUE;
+    // The name itself is opened, not what a symbolic link or junction in its place leads to: that
+    // could lie outside the folder, a file of anyone's that the user may write, which would be cut
+    // to the line. A read-only file refuses the opening with "access denied", which no waiting
+    // mends: it is not held.
     RetryWhileHeld([&] {
       h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-      return h != INVALID_HANDLE_VALUE;
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (h != INVALID_HANDLE_VALUE) return true;
+      const DWORD error = GetLastError();
+      const DWORD attrs = AttributesOf(wide);
+      SetLastError(error == ERROR_ACCESS_DENIED && attrs != INVALID_FILE_ATTRIBUTES &&
+                           (attrs & FILE_ATTRIBUTE_READONLY)
+                       ? ERROR_FILE_READ_ONLY
+                       : error);
+      return false;
     });
     if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+      CloseHandle(h);
+      return Fail(FileProblem::NotAFile);
+    }
     unsigned char head[3] = {0, 0, 0};
     DWORD got = 0;
-    bool ok = GetFileType(h) == FILE_TYPE_DISK && ReadFile(h, head, 3, &got, nullptr);
+    bool ok = ReadFile(h, head, 3, &got, nullptr) != 0;
     std::string out;
     if (ok && got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
       out = "\xEF\xBB\xBF";

@@ -853,6 +853,25 @@ TEST_F(TextFileTest, FileThereAnswersTrueForFilesOnly) {
   EXPECT_FALSE(MyFunc::FileThere(At("dangling")));
 }
 
+// The overwrite in place is the way out when a folder takes no new files: a link in the file's
+// place may lead out of it to a file that the user may write but that is nobody's input, and
+// must not be cut. The file itself is overwritten, after the UTF-8 mark where it has one.
+TEST_F(TextFileTest, OverwriteWithLineCutsTheFileButNothingALinkLeadsTo) {
+  fs::create_directory(dir_ / "folder");
+  WriteBytes(dir_ / "folder" / "plain.txt", "\xEF\xBB\xBFhp1 1 2\r\nhp2 3 4\r\n");
+  EXPECT_TRUE(MyFunc::OverwriteWithLine(At("folder/plain.txt"), "hq"));
+  EXPECT_EQ(ReadBytes(dir_ / "folder" / "plain.txt"), "\xEF\xBB\xBFhq\r\n");
+
+  WriteBytes(dir_ / "outside.txt", "a file of the user's\r\n");
+  std::error_code ec;
+  fs::create_symlink(dir_ / "outside.txt", dir_ / "folder" / "JWC_TEMP.TXT", ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here";
+  EXPECT_FALSE(MyFunc::OverwriteWithLine(At("folder/JWC_TEMP.TXT"), "hq"));
+  EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::NotAFile);
+  EXPECT_EQ(ReadBytes(dir_ / "outside.txt"), "a file of the user's\r\n");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "folder" / "JWC_TEMP.TXT"));
+}
+
 TEST_F(TextFileTest, EraseFileDeletesOnlyAFileThatIsThere) {
   WriteBytes(dir_ / "file.txt", "x");
   WriteBytes(dir_ / "a", "x");

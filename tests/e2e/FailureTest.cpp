@@ -392,6 +392,45 @@ TEST_F(NativeRun, APipeDeviceOrSocketInAFilesPlaceIsAFileThatCannotBeRead) {
   }
 }
 
+// The exchange file a link to a file outside the folder, the folder closed to new files and
+// deletions: neither the run's last way out ("hq" in place) nor the signal handler's writes
+// through the link. The file it leads to may be anybody's that the user may write.
+TEST_F(NativeRun, NoWriteGoesThroughALinkOutOfTheFolder) {
+  ChildSetup s;
+  if (!Unprivileged(s)) GTEST_SKIP() << "running as root without a user \"nobody\" to drop to";
+  for (const bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "ended by SIGTERM while reading" : "a run that fails");
+    HostFolder h;
+    const fs::path outside = h.folder().parent_path() / "outside.txt";
+    std::string input = HostExchange();
+    // Long enough to be read when the signal comes.
+    if (bySignal)
+      while (input.size() < (32u << 20)) input += "hp3 1 2\r\n";
+    e2e::WriteBytes(outside, input);
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write |
+                                 fs::perms::group_read | fs::perms::group_write |
+                                 fs::perms::others_read | fs::perms::others_write);
+    fs::create_symlink(outside, h.exchange());
+    e2e::WriteBytes(h.settings(), Settings(5));
+    // 0555: nothing may be created or deleted in the folder.
+    h.OpenToOthers(fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const pid_t pid = Start(h.tool(), {"/R0"}, h.capture(), s);
+    if (bySignal) {
+      for (int i = 0; i < 100000 && !HandlerInstalled(pid, SIGTERM); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      kill(pid, SIGTERM);
+      EXPECT_EQ(Wait(pid), 128 + SIGTERM);
+    } else {
+      EXPECT_EQ(Wait(pid), 1);
+    }
+    EXPECT_TRUE(e2e::ReadBytes(outside) == input)
+        << "the file outside was written through the link";
+    EXPECT_TRUE(fs::is_symlink(h.exchange()));
+    EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(5));
+  }
+}
+
 TEST_F(NativeRun, AFolderNamedInCp932IsFoundByItsBytes) {
   HostFolder h("\x90\x7D\x96\xCA host");  // 図面 in CP932: no UTF-8
   e2e::WriteBytes(h.exchange(), HostExchange());

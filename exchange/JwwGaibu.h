@@ -359,6 +359,8 @@ class TJGdata {
   void DataFree();
   void StopJwwGaibu();
   bool OpenTempFile(const std::u16string& fn);
+  // Replaces fn with the output buffer ("hq" when it is empty), whatever read-only mark fn carries;
+  // when that fails, fn is taken out of the host's way (DiscardTempFile) and false returned.
   bool SaveTempFile(const std::u16string& fn);
   static void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
   void S_Init();
@@ -504,11 +506,12 @@ class TJGdata {
 // until one succeeds: fn is replaced with the empty output "hq", or with the host's error record
 // "he" followed by message when there is one (the host shows it instead of a bare "not
 // executed"), in UTF-8 with its mark when utf8 is true and in the ANSI code page otherwise (a
-// file is made where there was none); it is overwritten in place with "hq" (after the UTF-8 mark
-// when the file starts with one), for a folder that takes no new files but lets the file be
-// written; it is deleted. True when one of them succeeded or there is no file: the host then
-// reads nothing of its own. SaveTempFile does this itself when its write fails; a tool calls it
-// when its run fails before that.
+// file is made where there was none, and a read-only mark on the host's file is cleared: it is
+// the host's scratch file); it is overwritten in place with "hq" (after the UTF-8 mark when the
+// file starts with one), for a folder that takes no new files but lets the file be written; it
+// is deleted. True when one of them succeeded or there is no file: the host then reads nothing of
+// its own. SaveTempFile does this itself when its write fails; a tool calls it when its run fails
+// before that.
 bool DiscardTempFile(const std::u16string& fn, std::u16string_view message = {}, bool utf8 = false);
 
 // The growth rule of the output buffer, the order list and every entity array: the count is

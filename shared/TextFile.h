@@ -85,19 +85,32 @@ bool ReadTextFile(std::u16string_view path, TextEncoding& encoding,
 // a disk write on every call.
 enum class Sync { No, Yes };
 
+// What WriteTextFile does with a target that is marked read-only (Windows: the attribute; POSIX: no
+// write permission bit at all).
+enum class ReadOnlyMark {
+  // The user's word that the file must not change (a settings file copied from a CD, or marked on
+  // purpose): it is not replaced, at once (FileProblem::ReadOnly), whoever could replace it.
+  Respect,
+  // A scratch file that belongs to another program's exchange with us, whose mark says nothing to
+  // its owner (the host's exchange file): the mark is cleared, and the file replaced by one that
+  // its owner may read and write.
+  Clear,
+};
+
 // Replaces the file at path with the lines, each followed by CR LF: in UTF-8 preceded by the mark
 // EF BB BF when utf8 is true, otherwise in the ANSI code page without a mark. The lines are
 // written to a temporary file in the same folder, which is then moved over the target, so the
 // target is either the complete new file or untouched. On failure the temporary file is removed
-// and false is returned (LastFileProblem says why). A target marked read-only (Windows: the
-// attribute; POSIX: no write permission bit at all) is not replaced. On Windows a target that
-// another program holds (a virus scanner, the search indexer) is retried until the held-file
-// deadline; where it is held open with delete sharing, ReplaceFileW takes its name over.
+// and false is returned (LastFileProblem says why). A target marked read-only is not replaced, or
+// its mark cleared first, as readOnly says. On Windows a target that another program holds (a
+// virus scanner, the search indexer) is retried until the held-file deadline; where it is held
+// open with delete sharing, ReplaceFileW takes its name over.
 bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines, bool utf8,
-                   Sync sync = Sync::No);
+                   Sync sync = Sync::No, ReadOnlyMark readOnly = ReadOnlyMark::Respect);
 // The same for the first count lines of the vector (the exchange object's buffer may be longer).
 bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
-                   std::size_t count, bool utf8, Sync sync = Sync::No);
+                   std::size_t count, bool utf8, Sync sync = Sync::No,
+                   ReadOnlyMark readOnly = ReadOnlyMark::Respect);
 
 // ---- Why a file operation failed ----------------------------------------------------------------
 

@@ -335,9 +335,10 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-bool TempFile::Create(std::u16string_view target) {
+bool TempFile::Create(std::u16string_view target, ReadOnlyMark readOnly) {
   if (handle_ >= 0 || created_ || !NativePath(target, nativeTarget_))
     return Fail(FileProblem::NotThere);
+  readOnly_ = readOnly;
   const std::size_t slash = nativeTarget_.rfind('/');
   const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
   if (nameAt == nativeTarget_.size()) return Fail(FileProblem::NotThere);  // "folder/" names none
@@ -367,10 +368,14 @@ bool TempFile::Create(std::u16string_view target) {
     created_ = true;
     const char* expected = nullptr;
     g_tempForSignal.compare_exchange_strong(expected, nativeTemp_.c_str());
-    // The new file keeps the permission bits of the one it replaces, as if overwritten in place.
+    // The new file keeps the permission bits of the one it replaces, as if overwritten in place;
+    // a mark that is to be cleared goes: its owner may read and write the new one.
     struct stat st;
-    if (::stat(nativeTarget_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      (void)::fchmod(fd, st.st_mode & 07777);
+    if (::stat(nativeTarget_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      mode_t mode = st.st_mode & 07777;
+      if (readOnly_ == ReadOnlyMark::Clear) mode |= S_IRUSR | S_IWUSR;
+      (void)::fchmod(fd, mode);
+    }
     return true;
   }
   return Fail(FileProblem::Other);
@@ -406,7 +411,10 @@ bool TempFile::Close(Sync sync) {
 
 bool TempFile::MoveOverTarget(Sync sync) {
   if (!created_ || handle_ >= 0 || FaultInjected(FileStep::Move)) return Fail(FileProblem::Other);
-  if (MarkedReadOnly(nativeTarget_)) return Fail(FileProblem::ReadOnly);
+  // A file without write bits may be replaced by whoever may write its folder; the mark is the
+  // owner's word all the same, unless it is to be cleared.
+  if (readOnly_ == ReadOnlyMark::Respect && MarkedReadOnly(nativeTarget_))
+    return Fail(FileProblem::ReadOnly);
   if (::rename(nativeTemp_.c_str(), nativeTarget_.c_str()) != 0) return Fail(ProblemOf(errno));
   created_ = false;
   const char* mine = nativeTemp_.c_str();

@@ -291,9 +291,10 @@ std::wstring TemporaryName(const std::wstring& path, std::size_t nameAt) {
 
 }  // namespace
 
-bool TempFile::Create(std::u16string_view target) {
+bool TempFile::Create(std::u16string_view target, ReadOnlyMark readOnly) {
   std::wstring wide;
   if (handle_ != -1 || created_ || !WidePath(target, wide)) return Fail(FileProblem::NotThere);
+  readOnly_ = readOnly;
   std::size_t nameAt = wide.find_last_of(L"\\/");
   nameAt = nameAt == wide.npos ? 0 : nameAt + 1;
   if (nameAt == 0 && wide.size() >= 2 && wide[1] == L':') nameAt = 2;  // "C:name"
@@ -355,7 +356,8 @@ bool TempFile::Close(Sync sync) {
 // does (RetryWhileHeld); where the holder lets others delete it (as sync clients and scanners
 // often do), ReplaceFileW can still give its name to the new file: the old one goes to a backup
 // name, which is deleted afterwards. A target marked read-only is refused at once, as Windows
-// itself refuses to replace it (Wine does not, which is why the attribute is looked at here).
+// itself refuses to replace it (Wine does not, which is why the attribute is looked at here), or
+// its mark is cleared first where it is to be (and set again should the move not succeed).
 bool TempFile::MoveOverTarget(Sync sync) {
   (void)sync;  // the move is written through either way
   if (!created_ || handle_ != -1) return Fail(FileProblem::Other);
@@ -364,6 +366,8 @@ bool TempFile::MoveOverTarget(Sync sync) {
   const std::wstring wideTarget(target_.begin(), target_.end());
   const std::size_t nameAt = wideTarget.find_last_of(L"\\/:") + 1;  // Create found one
   bool nameFreed = false;  // ReplaceFileW moved the old file away, and it could not come back
+  DWORD clearedFrom =
+      INVALID_FILE_ATTRIBUTES;  // the attributes before a read-only mark was cleared
   const bool moved = RetryWhileHeld([&] {
     if (FaultInjected(FileStep::Move)) {
       SetLastError(ERROR_INVALID_FUNCTION);
@@ -376,8 +380,13 @@ bool TempFile::MoveOverTarget(Sync sync) {
       return false;
     }
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY)) {
-      SetLastError(ERROR_FILE_READ_ONLY);
-      return false;
+      if (readOnly_ == ReadOnlyMark::Respect) {
+        SetLastError(ERROR_FILE_READ_ONLY);
+        return false;
+      }
+      // Refused while another program holds the file without write sharing: retried as held.
+      if (!SetFileAttributesW(target, attrs & ~FILE_ATTRIBUTE_READONLY)) return false;
+      clearedFrom = attrs;
     }
     if (MoveFileExW(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     const DWORD error = GetLastError();
@@ -416,6 +425,9 @@ bool TempFile::MoveOverTarget(Sync sync) {
     return true;
   }
   const DWORD error = GetLastError();
+  if (clearedFrom != INVALID_FILE_ATTRIBUTES &&
+      GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES)
+    SetFileAttributesW(target, clearedFrom);
   // The target's name may have been left free (the old file could not come back from its backup
   // name, and the new one could not take it until the end): the new file must not be lost with
   // its temporary name, which a later run would clear away. A copy under the target's name needs

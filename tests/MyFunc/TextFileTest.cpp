@@ -690,6 +690,24 @@ TEST_F(TextFileTest, ReadOnlyTargetIsNotReplaced) {
   EXPECT_EQ(ReadBytes(dir_ / "settings.dat"), "new\r\n");
 }
 
+// A scratch file of another program's exchange with us (the host's exchange file) is replaced
+// whatever its mark, and the new one carries none: its owner may read and write it.
+TEST_F(TextFileTest, AReadOnlyMarkToBeClearedGoesWithTheFile) {
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (const fs::perms before : {readOnly, fs::perms::none}) {
+    SCOPED_TRACE(before == readOnly ? "read-only" : "no permission at all");
+    WriteBytes(dir_ / "JWC_TEMP.TXT", "hq\r\nhp1 1 2\r\n");
+    fs::permissions(dir_ / "JWC_TEMP.TXT", before);
+    EXPECT_TRUE(MyFunc::WriteTextFile(At("JWC_TEMP.TXT"), {u"1 2 3 4"}, false, MyFunc::Sync::No,
+                                      MyFunc::ReadOnlyMark::Clear));
+    const fs::perms now = fs::status(dir_ / "JWC_TEMP.TXT").permissions();
+    EXPECT_NE(now & fs::perms::owner_write, fs::perms::none);
+    EXPECT_NE(now & fs::perms::owner_read, fs::perms::none);
+    EXPECT_EQ(ReadBytes(dir_ / "JWC_TEMP.TXT"), "1 2 3 4\r\n");
+    EXPECT_EQ(Listing(dir_), std::set<std::u16string>{u"JWC_TEMP.TXT"});
+  }
+}
+
 // Two savers of one file, one after the other: the second waits for the first until the deadline,
 // and takes the lock once the first has let go. The lock file exists only while it is held.
 TEST_F(TextFileTest, SaveLockKeepsTwoSavesApart) {

@@ -431,6 +431,39 @@ TEST_F(NativeRun, NoWriteGoesThroughALinkOutOfTheFolder) {
   }
 }
 
+// The exchange file is the host's scratch file: a read-only mark on it protects nothing of the
+// user's, so where the folder takes new files it is replaced all the same, with the drawing when
+// it could be read, else with the error record that says why (not deleted, which would leave the
+// host with neither its input nor a reason).
+TEST_F(NativeRun, AReadOnlyOrUnreadableExchangeFileIsReplacedWhereTheFolderAllows) {
+  ChildSetup s;
+  if (!Unprivileged(s)) GTEST_SKIP() << "running as root without a user \"nobody\" to drop to";
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (const fs::perms mode : {readOnly, fs::perms::none}) {
+    SCOPED_TRACE(mode == readOnly ? "read-only" : "no permission at all");
+    HostFolder h;
+    e2e::WriteBytes(h.exchange(), HostExchange());
+    e2e::WriteBytes(h.settings(), Settings(5));
+    fs::permissions(h.settings(), fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(h.exchange(), mode);
+    h.OpenToOthers(fs::perms::all);
+    const int status = Wait(Start(h.tool(), {"/R0"}, h.capture(), s));
+    const std::string exchange = e2e::ReadBytes(h.exchange()).value_or("(none)");
+    if (mode == readOnly) {
+      EXPECT_EQ(status, 0) << h.err();
+      EXPECT_EQ(exchange, kNewExchange);
+      EXPECT_EQ(e2e::ReadBytes(h.settings()), SettingsAfter(5));
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(tovrin_test::ErrorRecordText(exchange).find("JWC_TEMP.TXT"), std::string::npos)
+          << e2e::Show(exchange);
+      EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(5));
+    }
+    EXPECT_EQ(e2e::Listing(h.folder()).size(), 3u);
+  }
+}
+
 TEST_F(NativeRun, AFolderNamedInCp932IsFoundByItsBytes) {
   HostFolder h("\x90\x7D\x96\xCA host");  // 図面 in CP932: no UTF-8
   e2e::WriteBytes(h.exchange(), HostExchange());

@@ -232,7 +232,12 @@ void EndCleanlyOnSignals();
 // The file that a run must not leave behind as it is when a signal ends it, and the line that
 // stands in for it when it cannot be deleted; an empty path: none. The path is converted here, so
 // that the handler needs no memory of its own.
-void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine);
+// committedBy names the file whose replacement commits the run (a tool's settings file that stores
+// what the drawing in path counts on): from the moment WriteTextFile has moved it into place, in
+// the same step with the signals held back, path is no longer disposed of, so that no signal can
+// take away what the file just stored already counts on. Empty: path stays until called again.
+void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine,
+                            std::u16string_view committedBy = {});
 
 // ---- Encodings (exposed for tests and tools) ----------------------------------------------------
 

@@ -269,6 +269,13 @@ namespace {
 std::atomic<const char*> g_tempForSignal{nullptr};
 // The same for the lock file of a SaveLock.
 std::atomic<const char*> g_lockForSignal{nullptr};
+// The file that a run disposes of when a signal ends it, and its stand-in line
+// (SetFileToClearOnSignal). Set and read as whole pointers, so that the handler never sees half a
+// path; the texts they point to stay put while they are published.
+std::atomic<const char*> g_clearPath{nullptr};
+std::atomic<const char*> g_clearLine{nullptr};
+// The file whose replacement commits the run: once it is in place, the file above stays.
+std::atomic<const char*> g_commitPath{nullptr};
 
 // The signals that EndCleanlyOnSignals handles (none until it is called).
 sigset_t g_handledSignals;
@@ -415,10 +422,23 @@ bool TempFile::MoveOverTarget(Sync sync) {
   // owner's word all the same, unless it is to be cleared.
   if (readOnly_ == ReadOnlyMark::Respect && MarkedReadOnly(nativeTarget_))
     return Fail(FileProblem::ReadOnly);
-  if (::rename(nativeTemp_.c_str(), nativeTarget_.c_str()) != 0) return Fail(ProblemOf(errno));
-  created_ = false;
-  const char* mine = nativeTemp_.c_str();
-  g_tempForSignal.compare_exchange_strong(mine, nullptr);
+  {
+    // The move and what it settles for the signal handler are one step: a signal that comes
+    // meanwhile arrives when both are done. The temporary file is gone by its name; and where the
+    // target is the file that commits the run, what the handler would dispose of now belongs to
+    // what the committed file counts on (the drawing whose end point it stores), and stays.
+    const SignalsHeldBack hold;
+    if (::rename(nativeTemp_.c_str(), nativeTarget_.c_str()) != 0) return Fail(ProblemOf(errno));
+    created_ = false;
+    const char* mine = nativeTemp_.c_str();
+    g_tempForSignal.compare_exchange_strong(mine, nullptr);
+    const char* commit = g_commitPath.load();
+    if (commit && nativeTarget_ == commit) {
+      g_clearPath.store(nullptr);
+      g_clearLine.store(nullptr);
+      g_commitPath.store(nullptr);
+    }
+  }
   ReleaseLock(lock_);
   if (sync == Sync::Yes) SyncFolderOf(nativeTarget_);
   return true;
@@ -582,19 +602,13 @@ bool OverwriteNative(const char* path, const char* line) {
   return closed && ok;
 }
 
-// The file that a run disposes of when a signal ends it, and its stand-in line
-// (SetFileToClearOnSignal). Set and read as whole pointers, so that the handler never sees half a
-// path; the texts they point to stay put while they are published.
-std::atomic<const char*> g_clearPath{nullptr};
-std::atomic<const char*> g_clearLine{nullptr};
-
 extern "C" void EndBySignal(int sig) {
   const int savedErrno = errno;
   if (const char* temp = detail::g_tempForSignal.load()) ::unlink(temp);
   if (const char* lock = detail::g_lockForSignal.load()) ::unlink(lock);
-  if (const char* path = g_clearPath.load()) {
+  if (const char* path = detail::g_clearPath.load()) {
     if (::unlink(path) != 0 && errno != ENOENT) {
-      const char* line = g_clearLine.load();
+      const char* line = detail::g_clearLine.load();
       OverwriteNative(path, line ? line : "");
     }
   }
@@ -699,16 +713,20 @@ void EndCleanlyOnSignals() {
   detail::g_signalsHandled.store(true);
 }
 
-void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine) {
+void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine,
+                            std::u16string_view committedBy) {
   // The texts live here; a new file is published only after the old one was taken back.
-  static std::string nativePath, line;
-  g_clearPath.store(nullptr);
-  g_clearLine.store(nullptr);
+  static std::string nativePath, line, nativeCommit;
+  detail::g_commitPath.store(nullptr);
+  detail::g_clearPath.store(nullptr);
+  detail::g_clearLine.store(nullptr);
   try {
     if (!path.empty() && NativePath(path, nativePath)) {
       line.assign(asciiLine);
-      g_clearLine.store(line.c_str());
-      g_clearPath.store(nativePath.c_str());
+      detail::g_clearLine.store(line.c_str());
+      detail::g_clearPath.store(nativePath.c_str());
+      if (!committedBy.empty() && NativePath(committedBy, nativeCommit))
+        detail::g_commitPath.store(nativeCommit.c_str());
     }
   } catch (...) {
   }

@@ -694,6 +694,6 @@ int RemoveLeftoverTemporaryFiles(std::u16string_view folder) {
 
 // Windows ends a process without signals that it could catch: nothing to install.
 void EndCleanlyOnSignals() {}
-void SetFileToClearOnSignal(std::u16string_view, std::string_view) {}
+void SetFileToClearOnSignal(std::u16string_view, std::string_view, std::u16string_view) {}
 
 }  // namespace MyFunc

@@ -78,9 +78,11 @@ void TForm1::FormShow() {
   if (DatIsExe_ || (ExchangeIsExe_ && IsLineRun()))
     Trouble(NamedAfterOwnFile(DatIsExe_, IsLineRun()));
   // Ended by a signal from here on, a line run leaves no exchange file that the host would read
-  // back as its own input (a dialog run never writes it).
+  // back as its own input (a dialog run never writes it): nothing is drawn, and the end point
+  // stays. Once the settings file holds the new end point, the drawing is committed: the moment
+  // its replacement is in place, in the same step, a signal leaves the exchange file alone.
   MyFunc::SetFileToClearOnSignal(IsLineRun() && !ExchangeIsExe_ ? exchange : std::u16string(),
-                                 kEmptyOutput);
+                                 kEmptyOutput, DatFile);
   // Temporary files of runs that were killed while writing.
   MyFunc::RemoveLeftoverTemporaryFiles(AppPath);
 

@@ -21,8 +21,10 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -278,6 +280,79 @@ INSTANTIATE_TEST_SUITE_P(Termination, Signal,
                          [](const ::testing::TestParamInfo<SignalCase>& signal) {
                            return std::string(signal.param.name);
                          });
+
+// SIGTERM or SIGINT at any moment of a line run, from its start to past its end: the host draws
+// the line and the next run starts from its end, or the host draws nothing and the next run
+// starts where it did before. Never one without the other, and nothing left in the folder (no
+// temporary file, no lock). The host's own file starts with "hq", as the host writes it, so a run
+// ended before it could touch anything leaves the host nothing to draw as well.
+TEST_F(NativeRun, ASignalAtAnyMomentLeavesTheDrawingAndItsEndPointInStep) {
+  const std::string host = "hq\r\n" + HostExchange();
+  const auto prepare = [&](const HostFolder& h) {
+    e2e::WriteBytes(h.exchange(), host);
+    e2e::WriteBytes(h.settings(), Settings(2));
+  };
+  HostFolder h;
+  std::vector<std::string> toolAndSettings = {h.tool().filename().string(),
+                                              h.settings().filename().string()};
+  std::sort(toolAndSettings.begin(), toolAndSettings.end());
+  // How long an undisturbed run takes here, from the start of its process to its end.
+  std::vector<std::chrono::microseconds> took;
+  for (int i = 0; i < 5; ++i) {
+    prepare(h);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Wait(Start(h.tool(), {"/R0"}, h.capture())), 0) << h.err();
+    took.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start));
+  }
+  std::sort(took.begin(), took.end());
+  const auto run = took[took.size() / 2];
+
+  // Delays spread evenly over the run and a fifth beyond it, in a shuffled order.
+  constexpr int kKills = 300;
+  std::mt19937 random(29);
+  std::vector<int> order(kKills);
+  for (int i = 0; i < kKills; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), random);
+  int drawn = 0, nothing = 0, bySignal = 0;
+  for (int i = 0; i < kKills; ++i) {
+    const auto delay = run * 6 * order[i] / (5 * kKills);
+    const int sig = i % 2 ? SIGINT : SIGTERM;
+    prepare(h);
+    const pid_t pid = Start(h.tool(), {"/R0"}, h.capture());
+    std::this_thread::sleep_for(delay);
+    kill(pid, sig);
+    const int status = Wait(pid);
+    bySignal += status == 128 + sig;
+    const auto exchange = e2e::ReadBytes(h.exchange());
+    const auto settings = e2e::ReadBytes(h.settings());
+    const bool nothingToDraw =
+        !exchange || *exchange == host || tovrin_test::LeavesNothingToDraw(*exchange);
+    if (exchange == kNewExchange && settings == SettingsAfter(2)) {
+      ++drawn;
+    } else if (nothingToDraw && settings == Settings(2)) {
+      ++nothing;
+    } else {
+      ADD_FAILURE() << "signal " << sig << " after " << delay.count() << " us (a run takes "
+                    << run.count() << " us), status " << status << ": the exchange file holds "
+                    << (exchange ? e2e::Show(*exchange) : "nothing") << ", the settings file "
+                    << (settings == SettingsAfter(2) ? "the new end point"
+                        : settings == Settings(2)    ? "the old end point"
+                                                     : "something else");
+    }
+    std::vector<std::string> names = e2e::Listing(h.folder());
+    std::erase(names, "JWC_TEMP.TXT");
+    EXPECT_EQ(names, toolAndSettings)
+        << "left over after signal " << sig << " at " << delay.count() << " us";
+  }
+  std::printf(
+      "%d signals over a run of %lld us: %d drawn with the end point stored, %d nothing "
+      "drawn with the end point kept; %d ended by the signal\n",
+      kKills, static_cast<long long>(run.count()), drawn, nothing, bySignal);
+  // The delays cover the whole run, so both outcomes must have come up.
+  EXPECT_GT(drawn, 0);
+  EXPECT_GT(nothing, 0);
+}
 
 TEST_F(NativeRun, AFolderThatRefusesNewFilesGetsNothingToDrawAndKeepsThePresets) {
   ChildSetup s;

@@ -136,9 +136,10 @@ void TJGdata::SendMem(std::u16string s) {
 }
 
 void TJGdata::S_Comment(std::u16string_view s) {
-  std::u16string record = u"h#";
-  record.append(s);
-  SendMem(std::move(record));
+  // The file holds one record per line: a line break in the text would make the rest of it a
+  // record of its own, which the host would obey as a command ("0 0 500 500" is a line). Every
+  // control character becomes a blank, as the host would show it anyway.
+  SendMem(u"h#" + MyFunc::OneLine(s));
 }
 
 namespace {
@@ -235,8 +236,7 @@ bool DiscardTempFile(const std::u16string& fn, std::u16string_view message, bool
   try {
     // "hq" or an error record is what the host expects to find; a file that is gone altogether
     // leaves it to guess.
-    std::u16string line = message.empty() ? u"hq" : u"he";
-    line.append(message);
+    std::u16string line = message.empty() ? u"hq" : u"he" + MyFunc::OneLine(message);
     if (MyFunc::WriteTextFile(fn, std::vector<std::u16string>{std::move(line)}, utf8,
                               MyFunc::Sync::No, MyFunc::ReadOnlyMark::Clear))
       return true;

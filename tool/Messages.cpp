@@ -104,34 +104,58 @@ std::u16string_view NameOf(std::u16string_view path) {
   return at == path.npos ? path : path.substr(at + 1);
 }
 
+// A path as a message names it: on one line, whatever its name holds (a POSIX name may hold a CR
+// LF, and the text of an error record must not become a second record, "0 0 500 500" a line).
+std::u16string Named(std::u16string_view path) {
+  return MyFunc::OneLine(path);
+}
+
 std::string Narrow(std::u16string_view text) {
-  return MyFunc::Utf16ToUtf8(text);
+  return MyFunc::Utf16ToUtf8(MyFunc::OneLine(text));
+}
+
+// A complaint as standard error gets it: one line, ended by a line break. (In UTF-8 every byte
+// below a blank is a control character of its own.)
+std::string LogLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size() + 1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x20) {
+      line.push_back(text[i]);
+      continue;
+    }
+    line.push_back(' ');
+    while (i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x20) ++i;
+  }
+  return line + "\n";
 }
 
 }  // namespace
 
 TTrouble ExchangeUnreadable(FileProblem why) {
-  return {std::string("tovrin: the exchange file JWC_TEMP.TXT is there but cannot be read (") +
-              InEnglish(why) + "); nothing drawn\n",
-          u"Tovrin: JWC_TEMP.TXT を読めないため作図しませんでした（" + Briefly(why) +
-              u"）。もう一度実行してください。"};
+  return {
+      LogLine(std::string("tovrin: the exchange file JWC_TEMP.TXT is there but cannot be read (") +
+              InEnglish(why) + "); nothing drawn"),
+      u"Tovrin: JWC_TEMP.TXT を読めないため作図しませんでした（" + Briefly(why) +
+          u"）。もう一度実行してください。"};
 }
 
 TTrouble ExchangeNotWritten(FileProblem why) {
-  return {std::string("tovrin: the exchange file JWC_TEMP.TXT cannot be written (") +
-              InEnglish(why) + "); nothing drawn\n",
+  return {LogLine(std::string("tovrin: the exchange file JWC_TEMP.TXT cannot be written (") +
+                  InEnglish(why) + "); nothing drawn"),
           u"Tovrin: JWC_TEMP.TXT に書き込めないため作図しませんでした（" + Briefly(why) + u"）。"};
 }
 
 TTrouble SettingsUnreadable(FileProblem why, std::u16string_view datFile, bool lineRun) {
   TTrouble t;
-  t.Complaint = "tovrin: the settings file " + Narrow(datFile) + " is there but cannot be read (" +
-                InEnglish(why) + (lineRun ? "); nothing drawn\n" : "); the dialog does not open\n");
+  t.Complaint =
+      LogLine("tovrin: the settings file " + Narrow(datFile) + " is there but cannot be read (" +
+              InEnglish(why) + (lineRun ? "); nothing drawn" : "); the dialog does not open"));
   if (lineRun) {
-    t.Notice = u"Tovrin: 設定ファイル " + std::u16string(NameOf(datFile)) +
+    t.Notice = u"Tovrin: 設定ファイル " + Named(NameOf(datFile)) +
                u" を読めないため作図しませんでした（" + Briefly(why) + u"）。";
   } else {
-    t.Notice = u"設定ファイルを読めないため、設定画面を開けません。\n\n" + std::u16string(datFile) +
+    t.Notice = u"設定ファイルを読めないため、設定画面を開けません。\n\n" + Named(datFile) +
                u"\n\n" + ReadAdvice(why);
   }
   return t;
@@ -139,30 +163,29 @@ TTrouble SettingsUnreadable(FileProblem why, std::u16string_view datFile, bool l
 
 TTrouble SettingsNotSaved(FileProblem why, std::u16string_view datFile, bool lineRun) {
   TTrouble t;
-  t.Complaint = "tovrin: the settings file " + Narrow(datFile) + " cannot be saved (" +
-                InEnglish(why) +
-                (lineRun ? "); the line is taken back, the last end point kept\n"
-                         : "); the settings are not saved\n");
+  t.Complaint = LogLine("tovrin: the settings file " + Narrow(datFile) + " cannot be saved (" +
+                        InEnglish(why) +
+                        (lineRun ? "); the line is taken back, the last end point kept"
+                                 : "); the settings are not saved"));
   if (lineRun) {
-    t.Notice = u"Tovrin: 設定ファイル " + std::u16string(NameOf(datFile)) +
+    t.Notice = u"Tovrin: 設定ファイル " + Named(NameOf(datFile)) +
                u" に保存できないため作図しませんでした（" + Briefly(why) + u"）。";
   } else {
-    t.Notice =
-        u"設定を保存できませんでした。\n\n" + std::u16string(datFile) + u"\n\n" + SaveAdvice(why);
+    t.Notice = u"設定を保存できませんでした。\n\n" + Named(datFile) + u"\n\n" + SaveAdvice(why);
   }
   return t;
 }
 
 TTrouble LineNotFinite() {
-  return {"tovrin: the line's coordinates lie beyond the range of a double; nothing drawn\n",
+  return {LogLine("tovrin: the line's coordinates lie beyond the range of a double; nothing drawn"),
           u"Tovrin: 座標が大きすぎて線を計算できないため、作図しませんでした。"};
 }
 
 TTrouble NamedAfterOwnFile(bool settingsFile, bool lineRun) {
   TTrouble t;
-  t.Complaint = std::string("tovrin: the ") +
-                (settingsFile ? "settings file" : "exchange file JWC_TEMP.TXT") +
-                " would be this executable itself; rename the executable\n";
+  t.Complaint = LogLine(std::string("tovrin: the ") +
+                        (settingsFile ? "settings file" : "exchange file JWC_TEMP.TXT") +
+                        " would be this executable itself; rename the executable");
   t.Notice = lineRun ? u"Tovrin: 実行ファイルの名前が使うファイルと同じため作図しませんでした。"
                        u"tovrin.exe などに名前を変えてください。"
                      : u"実行ファイルの名前が設定ファイルと同じため、設定を保存できません。\n\n"

@@ -539,6 +539,25 @@ TEST_F(NativeRun, AReadOnlyOrUnreadableExchangeFileIsReplacedWhereTheFolderAllow
   }
 }
 
+// A POSIX file name may hold line breaks. The error record names the settings file, and the
+// exchange file holds one record per line: a name with CR LF and "0 0 500 500" in it would put a
+// line into the host's drawing, and standard error would get three lines for one complaint.
+TEST_F(NativeRun, AFileNameWithLineBreaksStaysOnTheLineOfItsMessage) {
+  HostFolder h("host", "x\r\n0 0 500 500\r\nx");
+  e2e::WriteBytes(h.exchange(), HostExchange());
+  e2e::WriteBytes(h.settings(), Settings(1));
+  fs::permissions(h.settings(), fs::perms::owner_read | fs::perms::group_read |
+                                    fs::perms::others_read);  // read-only: cannot be saved
+  EXPECT_EQ(Wait(Start(h.tool(), {"/R0"}, h.capture())), 1);
+  const std::string exchange = e2e::ReadBytes(h.exchange()).value_or("");
+  EXPECT_TRUE(tovrin_test::LeavesNothingToDraw(exchange)) << e2e::Show(exchange);
+  EXPECT_NE(exchange.find("x 0 0 500 500 x.dat"), std::string::npos) << e2e::Show(exchange);
+  const std::string err = h.err();
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+  EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+  EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(1));
+}
+
 TEST_F(NativeRun, AFolderNamedInCp932IsFoundByItsBytes) {
   HostFolder h("\x90\x7D\x96\xCA host");  // 図面 in CP932: no UTF-8
   e2e::WriteBytes(h.exchange(), HostExchange());

@@ -150,7 +150,9 @@ FileClock::time_point HeldFileDeadline();
 // each other: a lock file beside the target, "<name>.lock", which exists only while a saver holds
 // it (Windows: open for its holder alone and removed when closed, also when the holder dies;
 // POSIX: flock'ed and removed by its holder). The constructor waits for another holder until the
-// held-file deadline.
+// held-file deadline. The lock file is only opened for reading (a lock needs no more), so that a
+// lock file left by a saver of another user (a folder shared by several users, a process killed
+// before it could remove it) does not stop every save after it.
 class SaveLock {
  public:
   explicit SaveLock(std::u16string_view target);
@@ -158,8 +160,14 @@ class SaveLock {
   SaveLock& operator=(const SaveLock&) = delete;
   ~SaveLock();
   // False when the lock could not be taken (LastFileProblem says why: Held while another saver
-  // kept it, Denied where the folder takes no new files).
+  // kept it; Denied where the folder takes no new files, or a lock file of another user may not
+  // be opened; NotAFile where a folder, a link or anything else but a file stands in its place,
+  // which no waiting mends).
   bool Locked() const { return handle_ != -1; }
+  // The lock file of a target, for a message that tells the user what stands in the way.
+  static std::u16string FileOf(std::u16string_view target) {
+    return std::u16string(target) + u".lock";
+  }
 
  private:
   std::intptr_t handle_ = -1;

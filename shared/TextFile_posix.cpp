@@ -463,22 +463,30 @@ void TempFile::Discard() {
 
 SaveLock::SaveLock(std::u16string_view target) {
   try {
-    std::string native;
-    if (!NativePath(target, native)) {
+    if (target.empty() || !NativePath(FileOf(target), native_)) {
       Fail(FileProblem::NotThere);
       return;
     }
-    native_ = native + ".lock";
     const FileClock::time_point deadline = HeldFileDeadline();
     auto pause = std::chrono::milliseconds(5);
     for (;;) {
       if (!detail::Refused(FileRefusal::Lock)) {
         const detail::SignalsHeldBack hold;  // a signal finds the lock file published, or none
-        const int fd = OpenRetrying(native_.c_str(),
-                                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
-        // A folder that takes no new files is no holder to wait for.
+        // Read only: flock needs no more. Not through a link (it could lead anywhere), and not
+        // waiting on a pipe in its place.
+        const int fd =
+            OpenRetrying(native_.c_str(),
+                         O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
+        // A folder that takes no new files, or a lock file that may not be opened, is no holder
+        // to wait for; nor is a folder or a link of the lock's name.
         if (fd < 0) {
-          Fail(ProblemOf(errno));
+          Fail(errno == EISDIR ? FileProblem::NotAFile : ProblemOf(errno));
+          return;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+          ::close(fd);
+          Fail(FileProblem::NotAFile);
           return;
         }
         int r;

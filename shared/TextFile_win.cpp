@@ -458,10 +458,12 @@ void TempFile::Discard() {
 // The lock file is open for its holder alone, and goes when the holder closes it (or dies): any
 // other saver meets a sharing violation, or, in the moment of its deletion, a denied access, and
 // waits. A folder that takes no new files denies the access too, but then there is no lock file.
+// A folder or a reparse point (a symbolic link, a junction) of the lock's name is no lock file:
+// the name itself would be deleted on close, or what a link leads to; it is refused at once.
 SaveLock::SaveLock(std::u16string_view target) {
   try {
     std::wstring wide;
-    if (!WidePath(std::u16string(target) + u".lock", wide)) {
+    if (target.empty() || !WidePath(FileOf(target), wide)) {
       Fail(FileProblem::NotThere);
       return;
     }
@@ -471,8 +473,16 @@ SaveLock::SaveLock(std::u16string_view target) {
         SetLastError(ERROR_SHARING_VIOLATION);
         return false;
       }
-      h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+      const DWORD attrs = AttributesOf(wide);
+      if (attrs != INVALID_FILE_ATTRIBUTES &&
+          (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        SetLastError(ERROR_BAD_FILE_TYPE);
+        return false;
+      }
+      // Reading and deleting are all that a lock needs.
+      h = CreateFileW(wide.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE |
+                          FILE_FLAG_OPEN_REPARSE_POINT,
                       nullptr);
       if (h != INVALID_HANDLE_VALUE) return true;
       const DWORD error = GetLastError();

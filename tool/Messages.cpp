@@ -176,6 +176,58 @@ TTrouble SettingsNotSaved(FileProblem why, std::u16string_view datFile, bool lin
   return t;
 }
 
+TTrouble LockNotTaken(FileProblem why, std::u16string_view lockFile, bool lockFileThere,
+                      bool lineRun) {
+  // Refused with "no permission" while a file of the lock's name is there: another user's lock
+  // file, left by a run that could not remove it. Without one, the folder refuses new files.
+  const bool othersLock = why == FileProblem::Denied && lockFileThere;
+  std::string reason;
+  std::u16string brief, advice;
+  switch (why) {
+    case FileProblem::NotAFile:
+      reason = "is a folder or a link, not a lock file; delete it";
+      brief = u"ロックファイルの名前のフォルダーかリンクがあります。削除してください";
+      advice =
+          u"設定の保存に使うロックファイルと同じ名前のフォルダーかリンクがあります。"
+          u"エクスプローラーでこれを削除してから、もう一度設定してください。";
+      break;
+    case FileProblem::Held:
+      reason = "is held by another save that did not end (another Tovrin, maybe another user's)";
+      brief = u"ほかの Tovrin が保存中です";
+      advice =
+          u"ほかの Tovrin（ほかのユーザーのものを含む）が設定を保存したまま終わりません。"
+          u"しばらくしてから、もう一度設定してください。続くときは、Tovrin をすべて"
+          u"終了してから、このロックファイルを削除してください。";
+      break;
+    default:
+      if (othersLock) {
+        reason = "belongs to another user and may not be opened; delete it";
+        brief = u"ほかのユーザーのロックファイルが残っています。削除してください";
+        advice =
+            u"このロックファイルはほかのユーザーのもので、開けません。Tovrin をすべて"
+            u"終了してから、このファイルを削除してください（管理者の権限が要ることが"
+            u"あります）。";
+      } else {
+        reason = std::string("cannot be created (") + InEnglish(why) + ")";
+        brief = Briefly(why);
+        advice = SaveAdvice(why);
+      }
+      break;
+  }
+  TTrouble t;
+  t.Complaint = LogLine("tovrin: the settings cannot be saved: the lock file " + Narrow(lockFile) +
+                        " " + reason +
+                        (lineRun ? "; the line is taken back, the last end point kept"
+                                 : "; the settings are not saved"));
+  if (lineRun) {
+    t.Notice = u"Tovrin: 設定ファイルのロック " + Named(NameOf(lockFile)) +
+               u" を使えないため作図しませんでした（" + brief + u"）。";
+  } else {
+    t.Notice = u"設定を保存できませんでした。\n\n" + Named(lockFile) + u"\n\n" + advice;
+  }
+  return t;
+}
+
 TTrouble LineNotFinite() {
   return {LogLine("tovrin: the line's coordinates lie beyond the range of a double; nothing drawn"),
           u"Tovrin: 座標が大きすぎて線を計算できないため、作図しませんでした。"};

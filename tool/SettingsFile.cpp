@@ -143,7 +143,8 @@ bool TForm1::SaveDatFile() {
   // One save at a time: between reading the file again and replacing it, no other run may replace
   // it, or one of the two changes would be lost.
   const MyFunc::SaveLock lock(DatFile);
-  if (!lock.Locked()) return false;
+  LockRefused_ = !lock.Locked();
+  if (LockRefused_) return false;
   TSettings now;
   const TFound found = ReadSettings(DatFile, now);
   if (found == TFound::Unreadable) return false;

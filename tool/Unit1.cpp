@@ -58,6 +58,13 @@ void TForm1::TakeBackExchange(bool utf8) {
   JwwGaibu::DiscardTempFile(ExchangePathOf(ExePath_), message, utf8);
 }
 
+TTrouble TForm1::SaveTrouble(bool lineRun) const {
+  const MyFunc::FileProblem why = MyFunc::LastFileProblem();
+  if (!LockRefused_) return SettingsNotSaved(why, DatFile, lineRun);
+  const std::u16string lockFile = MyFunc::SaveLock::FileOf(DatFile);
+  return LockNotTaken(why, lockFile, MyFunc::FileThere(lockFile), lineRun);
+}
+
 void TForm1::FormShow() {
   // One deadline for every wait of the run (a file that another program holds for a moment).
   Started_ = MyFunc::FileClock::now();
@@ -133,7 +140,7 @@ void TForm1::FormClose() {
       TakeBackExchange(utf8);
     } else if (!SaveDatFile() && EndPointMoved()) {
       // The host would draw a line whose end the next run would not start from.
-      Trouble(SettingsNotSaved(MyFunc::LastFileProblem(), DatFile, true));
+      Trouble(SaveTrouble(true));
       TakeBackExchange(utf8);
     } else {
       Finished_ = true;
@@ -152,7 +159,7 @@ void TForm1::FormClose() {
   if (!Failed_) {
     // A save of its own, a while after the run began.
     MyFunc::SetHeldFileDeadline(MyFunc::FileClock::now() + kHeldWait);
-    if (!SaveDatFile()) Trouble(SettingsNotSaved(MyFunc::LastFileProblem(), DatFile, false));
+    if (!SaveDatFile()) Trouble(SaveTrouble(false));
   }
 }
 

@@ -130,6 +130,8 @@ class TForm1 {
   // Leaves the host nothing to draw (JwwGaibu::DiscardTempFile), with the notice as its error
   // message where the file can still take one.
   void TakeBackExchange(bool utf8);
+  // What to say when SaveDatFile failed: the lock that it could not take, or the file.
+  TTrouble SaveTrouble(bool lineRun) const;
   bool EndPointMoved() const;
 
   std::u16string ExePath_;
@@ -141,6 +143,7 @@ class TForm1 {
   bool ExchangeWritten_ = false;  // the new exchange file is in place
   bool Finished_ = false;         // ... and the settings file follows it: nothing to take back
   bool DatUnreadable_ = false;    // a settings file is there, but it could not be read
+  bool LockRefused_ = false;      // the last SaveDatFile could not take the save lock
   bool DatIsExe_ = false;         // the settings path names the executable itself
   bool ExchangeIsExe_ = false;    // ... the exchange path does
   std::string Complaint_;

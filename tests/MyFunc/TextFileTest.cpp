@@ -742,6 +742,51 @@ TEST_F(TextFileTest, SaveLockKeepsTwoSavesApart) {
   EXPECT_TRUE(Listing(dir_).empty());
 }
 
+// What stands in the lock file's place and is no lock file is refused at once, not waited for as
+// another saver: a folder, a link (whatever it leads to stays as it is), a pipe. A lock file that
+// is there and may only be read (left by a saver of another user) still locks.
+TEST_F(TextFileTest, SaveLockRefusesWhatIsNoLockFileAtOnce) {
+  const std::u16string target = At("tovrin.dat");
+  const fs::path lock = dir_ / "tovrin.dat.lock";
+  EXPECT_EQ(MyFunc::SaveLock::FileOf(target), At("tovrin.dat.lock"));
+  MyFunc::SetHeldFileDeadline(MyFunc::FileClock::now() + std::chrono::seconds(5));
+  const auto refusedAtOnce = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const auto start = MyFunc::FileClock::now();
+    EXPECT_FALSE(MyFunc::SaveLock(target).Locked());
+    EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::NotAFile);
+    EXPECT_LT(MyFunc::FileClock::now() - start, std::chrono::seconds(1)) << "waited";
+  };
+  fs::create_directory(lock);
+  refusedAtOnce("a folder");
+  EXPECT_TRUE(fs::is_directory(lock));
+  fs::remove(lock);
+
+  WriteBytes(dir_ / "elsewhere.txt", "a file of the user's");
+  std::error_code ec;
+  fs::create_symlink(dir_ / "elsewhere.txt", lock, ec);
+  if (!ec) {
+    refusedAtOnce("a link");
+    EXPECT_EQ(ReadBytes(dir_ / "elsewhere.txt"), "a file of the user's");
+    EXPECT_TRUE(fs::is_symlink(lock));
+    fs::remove(lock);
+  }
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0);
+  refusedAtOnce("a pipe");
+  fs::remove(lock);
+
+  // (On Windows a lock file goes with its holder's handle, so none is ever left behind.)
+  WriteBytes(lock, "");
+  fs::permissions(lock, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  {
+    const MyFunc::SaveLock readOnly(target);
+    EXPECT_TRUE(readOnly.Locked());
+  }
+#endif
+  MyFunc::ClearHeldFileDeadline();
+}
+
 TEST(ExtendedLengthPath, GivesTheFormThatTheSystemPassesOnUnparsed) {
   const struct {
     std::u16string full, want;

@@ -4,6 +4,8 @@
 // it is by then, or one undoes the other.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,36 @@ TEST(ConcurrentSave, ALockHeldPastTheDeadlineCostsTheLineOrTheDialogsChanges) {
     EXPECT_EQ(status, 1);
     EXPECT_NE(run.Complaint().find("cannot be saved"), std::string::npos) << run.Complaint();
     EXPECT_FALSE(run.Notice().empty());
+    EXPECT_EQ(ReadBytes(f.t / "tovrin.dat"), before);
+    if (lineRun) {
+      EXPECT_TRUE(tovrin_test::LeavesNothingToDraw(ReadBytes(f.t / "JWC_TEMP.TXT")));
+    }
+  }
+}
+
+// A folder of the lock's name is no saver to wait for: the save fails at once, and what the user
+// reads names the lock file (not the settings file) and says to delete it.
+TEST(ConcurrentSave, AFolderInTheLocksPlaceIsNamedAndNotWaitedFor) {
+  for (const bool lineRun : {true, false}) {
+    SCOPED_TRACE(lineRun ? "line run" : "dialog run");
+    Folder f;
+    const std::string before = ReadBytes(f.t / "tovrin.dat");
+    std::filesystem::create_directory(f.t / "tovrin.dat.lock");
+    TForm1 run(f.Exe(),
+               lineRun ? std::vector<std::u16string>{u"/R0"} : std::vector<std::u16string>{});
+    const auto start = std::chrono::steady_clock::now();
+    const int status = run.RunGuarded([&run, lineRun] {
+      run.FormShow();
+      if (lineRun) return;
+      UseTheDialog(run);
+      run.FormClose();
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "waited";
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(run.Complaint().find("tovrin.dat.lock is a folder or a link"), std::string::npos)
+        << run.Complaint();
+    EXPECT_NE(run.Notice().find(u"tovrin.dat.lock"), std::u16string::npos);
+    EXPECT_NE(run.Notice().find(u"削除"), std::u16string::npos);
     EXPECT_EQ(ReadBytes(f.t / "tovrin.dat"), before);
     if (lineRun) {
       EXPECT_TRUE(tovrin_test::LeavesNothingToDraw(ReadBytes(f.t / "JWC_TEMP.TXT")));

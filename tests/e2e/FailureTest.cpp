@@ -558,6 +558,63 @@ TEST_F(NativeRun, AFileNameWithLineBreaksStaysOnTheLineOfItsMessage) {
   EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(1));
 }
 
+// What may stand in the place of the save lock, tovrin.dat.lock: a lock file left by a saver of
+// another user is only opened for reading, which is all a lock needs, so it stops nothing unless
+// it may not even be read; a folder or a link of that name, or a lock file that may not be
+// opened, costs the line with a reason that names the lock file and says to delete it.
+TEST_F(NativeRun, WhatStandsInTheLocksPlaceIsNamedInTheMessage) {
+  ChildSetup s;
+  if (!Unprivileged(s)) GTEST_SKIP() << "running as root without a user \"nobody\" to drop to";
+  const struct {
+    const char* what;
+    bool drawn;
+    const char* said;  // in the complaint on standard error
+  } cases[] = {
+      {"another user's lock file, 0644", true, ""},
+      {"another user's lock file, 0600", false, "belongs to another user and may not be opened"},
+      {"a folder", false, "is a folder or a link, not a lock file; delete it"},
+      {"a link", false, "is a folder or a link, not a lock file; delete it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostFolder h;
+    e2e::WriteBytes(h.exchange(), HostExchange());
+    e2e::WriteBytes(h.settings(), Settings(3));
+    const fs::path lock = h.folder() / (h.settings().filename().string() + ".lock");
+    const std::string what = c.what;
+    if (what == "a folder") {
+      fs::create_directory(lock);
+    } else if (what == "a link") {
+      e2e::WriteBytes(h.folder().parent_path() / "elsewhere", "kept");
+      fs::create_symlink(h.folder().parent_path() / "elsewhere", lock);
+    } else {
+      e2e::WriteBytes(lock, "");  // the test's own user's: another than the tool's
+      fs::permissions(lock, what.find("0644") != std::string::npos
+                                ? fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::group_read | fs::perms::others_read
+                                : fs::perms::owner_read | fs::perms::owner_write);
+    }
+    for (const fs::path& p : {h.exchange(), h.settings()})
+      fs::permissions(p, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                             ~fs::perms::others_exec);
+    h.OpenToOthers(fs::perms::all);
+    const int status = Wait(Start(h.tool(), {"/R0"}, h.capture(), s));
+    const std::string err = h.err();
+    if (c.drawn) {
+      EXPECT_EQ(status, 0) << err;
+      EXPECT_EQ(e2e::ReadBytes(h.exchange()), kNewExchange);
+      EXPECT_EQ(e2e::ReadBytes(h.settings()), SettingsAfter(3));
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("the lock file " + lock.string() + " " + c.said), std::string::npos) << err;
+    const std::string said =
+        tovrin_test::ErrorRecordText(e2e::ReadBytes(h.exchange()).value_or(""));
+    EXPECT_NE(said.find(lock.filename().string()), std::string::npos) << e2e::Show(said);
+    EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(3));
+  }
+}
+
 TEST_F(NativeRun, AFolderNamedInCp932IsFoundByItsBytes) {
   HostFolder h("\x90\x7D\x96\xCA host");  // 図面 in CP932: no UTF-8
   e2e::WriteBytes(h.exchange(), HostExchange());

@@ -24,6 +24,29 @@ bool AnsiHolds(std::u16string_view text) {
 
 }  // namespace
 
+void TForm1::TRunDeadline::Begin() {
+  began_ = MyFunc::FileClock::now();
+  held_ = true;
+  MyFunc::SetHeldFileDeadline(began_ + kHeldWait);
+}
+
+void TForm1::TRunDeadline::ForLastSteps() {
+  // Whatever the run waited for before, these may wait a moment more: the file that they replace
+  // was often just written, and a virus scanner may be looking at it.
+  held_ = true;
+  MyFunc::SetHeldFileDeadline(began_ + kLastWait);
+}
+
+void TForm1::TRunDeadline::ForOwnSave() {
+  held_ = true;
+  MyFunc::SetHeldFileDeadline(MyFunc::FileClock::now() + kHeldWait);
+}
+
+void TForm1::TRunDeadline::End() {
+  if (held_) MyFunc::ClearHeldFileDeadline();
+  held_ = false;
+}
+
 TForm1::TForm1(std::u16string exePath, std::vector<std::u16string> params)
     : ExePath_(std::move(exePath)), Params(std::move(params)) {}
 
@@ -47,9 +70,7 @@ bool TForm1::EndPointMoved() const {
 }
 
 void TForm1::TakeBackExchange(bool utf8) {
-  // Whatever the run waited for before, this last step may wait a moment more: the file that it
-  // replaces was often just written, and a virus scanner may be looking at it.
-  MyFunc::SetHeldFileDeadline(Started_ + kLastWait);
+  Deadline_.ForLastSteps();
   std::u16string message = Notice_;
   if (!utf8 && !AnsiHolds(message)) {
     message = MyFunc::Utf8ToUtf16(Complaint_);
@@ -67,8 +88,7 @@ TTrouble TForm1::SaveTrouble(bool lineRun) const {
 
 void TForm1::FormShow() {
   // One deadline for every wait of the run (a file that another program holds for a moment).
-  Started_ = MyFunc::FileClock::now();
-  MyFunc::SetHeldFileDeadline(Started_ + kHeldWait);
+  Deadline_.Begin();
   // No window exists at this point: a line run never creates one, and the Windows dialog is
   // created by its own layer after FormShow has loaded everything it shows.
   AppPath = FolderOf(ExePath_);
@@ -113,11 +133,11 @@ void TForm1::FormShow() {
 void TForm1::FormClose() {
   if (Closed_) return;
   Closed_ = true;
-  // The run's deadline ends with the run: later file operations of the process (a library user's,
-  // the next form's) wait as they would without one.
-  struct EndOfDeadline {
-    ~EndOfDeadline() { MyFunc::ClearHeldFileDeadline(); }
-  } endOfDeadline;
+  CloseFiles();
+  Deadline_.End();  // (should CloseFiles throw, Fail ends it)
+}
+
+void TForm1::CloseFiles() {
   // The dialog run never writes the exchange file: the host would read its own input back as
   // drawing commands.
   if (IsLineRun() && !ExchangeIsExe_) {
@@ -158,7 +178,7 @@ void TForm1::FormClose() {
   // The dialog: its changes reach the file, or the user is told that they did not.
   if (!Failed_) {
     // A save of its own, a while after the run began.
-    MyFunc::SetHeldFileDeadline(MyFunc::FileClock::now() + kHeldWait);
+    Deadline_.ForOwnSave();
     if (!SaveDatFile()) Trouble(SaveTrouble(false));
   }
 }
@@ -172,14 +192,14 @@ void TForm1::Fail() noexcept {
   // A drawing whose end point did not reach the settings file goes too.
   if (IsLineRun() && !Finished_ && !ExchangeIsExe_) {
     try {
-      MyFunc::SetHeldFileDeadline(Started_ + kLastWait);
+      Deadline_.ForLastSteps();
       JwwGaibu::DiscardTempFile(ExchangePathOf(ExePath_));
     } catch (...) {
       // Not even the path could be made: nothing more can be done.
     }
   }
   MyFunc::SetFileToClearOnSignal({}, {});
-  MyFunc::ClearHeldFileDeadline();
+  Deadline_.End();
 }
 
 }  // namespace Unit1

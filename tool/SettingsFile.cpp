@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -101,26 +102,64 @@ TFound ReadSettings(const std::u16string& path, TSettings& s) {
   return TFound::File;
 }
 
-// A fingerprint of a preset list (FNV-1a over the count, and each entry's length and units): a
-// run that held the list twice to see whether it changed it would double the largest part of the
-// file in memory.
-std::uint64_t Fingerprint(const std::vector<std::u16string>& presets) {
+// A fingerprint of one preset (FNV-1a over its length and units). A run keeps the list it read as
+// these alone, so that it can tell what it added and removed without holding the list twice (the
+// largest part of the file).
+std::uint64_t Fingerprint(std::u16string_view preset) {
   std::uint64_t h = 0xcbf29ce484222325u;
-  const auto mix = [&h](std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      h ^= (v >> (8 * i)) & 0xFF;
-      h *= 0x100000001b3u;
-    }
-  };
-  mix(presets.size());
-  for (const std::u16string& p : presets) {
-    mix(p.size());
-    for (const char16_t c : p) {
-      h ^= static_cast<std::uint64_t>(c);
-      h *= 0x100000001b3u;
-    }
+  const std::uint64_t length = preset.size();
+  for (int i = 0; i < 8; ++i) {
+    h ^= (length >> (8 * i)) & 0xFF;
+    h *= 0x100000001b3u;
+  }
+  for (const char16_t c : preset) {
+    h ^= static_cast<std::uint64_t>(c);
+    h *= 0x100000001b3u;
   }
   return h;
+}
+
+std::vector<std::uint64_t> Fingerprints(const std::vector<std::u16string>& presets) {
+  std::vector<std::uint64_t> prints;
+  prints.reserve(presets.size());
+  for (const std::u16string& p : presets) prints.push_back(Fingerprint(p));
+  return prints;
+}
+
+// True when the list is the one that was read.
+bool AsRead(const std::vector<std::u16string>& presets, const std::vector<std::uint64_t>& read) {
+  if (presets.size() != read.size()) return false;
+  for (std::size_t i = 0; i < presets.size(); ++i)
+    if (Fingerprint(presets[i]) != read[i]) return false;
+  return true;
+}
+
+// The list of the file as it is now with a run's own changes: what it added relative to the list
+// it read (appended, in its order) and what it removed (the same entries taken out, as often as
+// it took them out; an entry that another run removed already is not removed twice).
+std::vector<std::u16string> WithChanges(std::vector<std::u16string> now,
+                                        const std::vector<std::uint64_t>& read,
+                                        const std::vector<std::u16string>& mine) {
+  std::unordered_map<std::uint64_t, std::size_t> unmatched;  // read, and not (yet) found in mine
+  for (const std::uint64_t p : read) ++unmatched[p];
+  std::vector<const std::u16string*> added;
+  for (const std::u16string& p : mine) {
+    const auto at = unmatched.find(Fingerprint(p));
+    if (at != unmatched.end() && at->second > 0) {
+      --at->second;
+    } else {
+      added.push_back(&p);
+    }
+  }
+  // What is left unmatched of the list read is what this run removed.
+  std::erase_if(now, [&unmatched](const std::u16string& p) {
+    const auto at = unmatched.find(Fingerprint(p));
+    if (at == unmatched.end() || at->second == 0) return false;
+    --at->second;
+    return true;
+  });
+  for (const std::u16string* p : added) now.push_back(*p);
+  return now;
 }
 
 }  // namespace
@@ -130,7 +169,6 @@ void TForm1::OpenDatFile() {
   ListBox1.clear();
   DatUnreadable_ = false;
   Read_ = TSettingsRead{};
-  Read_.Presets = Fingerprint(ListBox1);
 
   if (DatIsExe_) return;
   TSettings s;
@@ -143,7 +181,14 @@ void TForm1::OpenDatFile() {
   static_cast<TSettingsValues&>(*this) = s;
   ListBox1 = std::move(s.Presets);
   static_cast<TSettingsValues&>(Read_) = s;
-  Read_.Presets = Fingerprint(ListBox1);
+  Read_.Presets = Fingerprints(ListBox1);
+}
+
+void TForm1::StoreChoice(int32_t colour, int32_t lineType, int32_t width) {
+  col = colour;
+  ltp = lineType;
+  wid = width;
+  ChoiceStored_ = true;
 }
 
 bool TForm1::SaveDatFile() {
@@ -157,16 +202,15 @@ bool TForm1::SaveDatFile() {
   TSettings now;
   const TFound found = ReadSettings(DatFile, now);
   if (found == TFound::Unreadable) return false;
-  const bool presetsChanged = Fingerprint(ListBox1) != Read_.Presets;
   if (found == TFound::NoFile) {
     // Gone meanwhile, or never there: what this run began with, with its changes.
     static_cast<TSettingsValues&>(now) = Read_;
-    if (!presetsChanged) now.Presets = ListBox1;
   }
-  // This run's own changes: each part of which any value differs from what it read.
+  // This run's own changes: each part of which any value differs from what it read, and the
+  // choice that OK confirmed (the dialog closed last decides it, even where it kept what it read).
   const TSettingsValues& mine = *this;
   for (const TPart part : {TPart::Window, TPart::EndPoint, TPart::Choice}) {
-    bool changed = false;
+    bool changed = part == TPart::Choice && ChoiceStored_;
     for (const TLine& line : kLines)
       changed = changed || (line.part == part && !SameValue(mine, Read_, line));
     if (!changed) continue;
@@ -174,13 +218,21 @@ bool TForm1::SaveDatFile() {
       if (line.part == part)
         std::visit([&](auto member) { now.*member = mine.*member; }, line.value);
   }
-  const std::vector<std::u16string>& presets = presetsChanged ? ListBox1 : now.Presets;
+  // The presets: this run's list where nobody else changed the file's meanwhile (or it is gone);
+  // the file's where this run changed nothing (the same list, taken over rather than copied); else
+  // the file's with this run's changes.
+  const bool othersKept = found == TFound::NoFile || AsRead(now.Presets, Read_.Presets);
+  const bool mineKept = AsRead(ListBox1, Read_.Presets);
+  const bool ownList = found == TFound::NoFile || (othersKept && !mineKept);
+  if (!othersKept && !mineKept)
+    now.Presets = WithChanges(std::move(now.Presets), Read_.Presets, ListBox1);
 
+  const std::vector<std::u16string>& presets = ownList ? ListBox1 : now.Presets;
   std::vector<std::u16string> lines;
   lines.reserve(kFirstPresetLine - 1 + presets.size());
   for (const TLine& line : kLines) lines.push_back(LineText(now, line));
   lines.push_back(MyFunc::IntToText(static_cast<int32_t>(presets.size())));
-  if (presetsChanged) {
+  if (ownList) {
     lines.insert(lines.end(), presets.begin(), presets.end());
   } else {
     // Taken over rather than copied: the list read now is not needed any more.

@@ -69,12 +69,17 @@ class TForm1 : public TSettingsValues {
   // remembered, so that SaveDatFile leaves it alone: the user's presets are still in it.
   void OpenDatFile();
   // Saves what this run changed (its own fields that differ from what the settings file held when
-  // the run began) into the settings file as it is now, under a lock that keeps two saves apart,
-  // so that a dialog and a line run at the same moment never undo each other. The file is replaced
+  // the run began, the choice that OK stored, and the presets it added and removed) into the
+  // settings file as it is now, under a lock that keeps two saves apart, so that a dialog and a
+  // line run, or two dialogs, at the same moment never undo each other. The file is replaced
   // (its data on the disk before the move); on failure the previous one stays. Returns false on
   // failure (MyFunc::LastFileProblem says why), and when the file is not to be written: it could
   // not be read, or it is the executable itself.
   bool SaveDatFile();
+  // OK in the dialog: the controls' choice becomes the stored one. It is saved as this run's own
+  // change even where it equals what the run read: of two dialogs open at once, the one closed
+  // last with OK decides the colour, line type and width.
+  void StoreChoice(int32_t colour, int32_t lineType, int32_t width);
 
   // Runs work, the whole of a run (FormShow; for a dialog run also the dialog and FormClose), and
   // returns the exit status of the process: 0 when the run ended as it should, 1 when it failed.
@@ -124,9 +129,9 @@ class TForm1 : public TSettingsValues {
 
  private:
   // The values of the settings file as this run found it (the defaults where it had none); the
-  // preset list only by a fingerprint, so that a long one is not held twice.
+  // preset list only by a fingerprint of each entry, so that a long one is not held twice.
   struct TSettingsRead : TSettingsValues {
-    std::uint64_t Presets = 0;
+    std::vector<std::uint64_t> Presets;
   };
 
   // The run's deadline for a file that another program holds (MyFunc::SetHeldFileDeadline): one
@@ -174,6 +179,7 @@ class TForm1 : public TSettingsValues {
   bool Finished_ = false;         // ... and the settings file follows it: nothing to take back
   bool DatUnreadable_ = false;    // a settings file is there, but it could not be read
   bool LockRefused_ = false;      // the last SaveDatFile could not take the save lock
+  bool ChoiceStored_ = false;     // OK stored the dialog's choice (StoreChoice)
   bool DatIsExe_ = false;         // the settings path names the executable itself
   bool ExchangeIsExe_ = false;    // ... the exchange path does
   std::string Complaint_;

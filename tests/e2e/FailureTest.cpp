@@ -308,8 +308,13 @@ TEST_F(NativeRun, ASignalAtAnyMomentLeavesTheDrawingAndItsEndPointInStep) {
   std::sort(took.begin(), took.end());
   const auto run = took[took.size() / 2];
 
-  // Delays spread evenly over the run and a fifth beyond it, in a shuffled order.
+  // Delays spread evenly over the run and a fifth beyond it, in a shuffled order. A sanitizer's
+  // build runs several times slower: fewer of them there, for its checks of the same ways out.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kKills = 60;
+#else
   constexpr int kKills = 300;
+#endif
   std::mt19937 random(29);
   std::vector<int> order(kKills);
   for (int i = 0; i < kKills; ++i) order[i] = i;

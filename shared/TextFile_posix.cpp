@@ -330,14 +330,18 @@ int FsyncRetrying(int fd) {
 }
 
 // Brings a rename in the folder of path to the disk. A failure changes nothing that could be
-// undone: the file is in place.
-void SyncFolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)FsyncRetrying(fd);
-  ::close(fd);
+// undone: the file is in place, and the replacement has succeeded (even without the memory for
+// the folder's name: a caller told otherwise would take back what its file already counts on).
+void SyncFolderOf(const std::string& path) noexcept {
+  try {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)FsyncRetrying(fd);
+    ::close(fd);
+  } catch (...) {
+  }
 }
 
 }  // namespace

@@ -96,9 +96,13 @@ TFound ReadSettings(const std::u16string& path, TSettings& s) {
                                                                       : TFound::Unreadable;
   for (std::size_t k = 0; k < lines.size() && k < std::size(kLines); ++k)
     ReadLine(s, kLines[k], lines[k]);
-  // The count on line 8 is not trusted: a preset list edited by hand keeps every line it has.
-  for (std::size_t k = kFirstPresetLine - 1; k < lines.size(); ++k)
-    s.Presets.push_back(std::move(lines[k]));
+  // The count on line 8 is not trusted: a preset list edited by hand keeps every line it has. The
+  // lines read become the list itself rather than being moved into another, which would hold a
+  // long list twice while it grows.
+  if (lines.size() >= kFirstPresetLine) {
+    lines.erase(lines.begin(), lines.begin() + (kFirstPresetLine - 1));
+    s.Presets = std::move(lines);
+  }
   return TFound::File;
 }
 

@@ -366,8 +366,8 @@ bool TempFile::MoveOverTarget(Sync sync) {
   const std::wstring wideTarget(target_.begin(), target_.end());
   const std::size_t nameAt = wideTarget.find_last_of(L"\\/:") + 1;  // Create found one
   bool nameFreed = false;  // ReplaceFileW moved the old file away, and it could not come back
-  DWORD clearedFrom =
-      INVALID_FILE_ATTRIBUTES;  // the attributes before a read-only mark was cleared
+  // The attributes before a read-only mark was cleared, to be set again should the move fail.
+  DWORD clearedFrom = INVALID_FILE_ATTRIBUTES;
   const bool moved = RetryWhileHeld([&] {
     if (FaultInjected(FileStep::Move)) {
       SetLastError(ERROR_INVALID_FUNCTION);

@@ -593,7 +593,9 @@ TEST_F(NativeRun, WhatStandsInTheLocksPlaceIsNamedInTheMessage) {
       e2e::WriteBytes(h.folder().parent_path() / "elsewhere", "kept");
       fs::create_symlink(h.folder().parent_path() / "elsewhere", lock);
     } else {
-      e2e::WriteBytes(lock, "");  // the test's own user's: another than the tool's
+      // The test's own user's: another than the tool's only when the test drops to "nobody".
+      if (!s.dropPrivileges) continue;
+      e2e::WriteBytes(lock, "");
       fs::permissions(lock, what.find("0644") != std::string::npos
                                 ? fs::perms::owner_read | fs::perms::owner_write |
                                       fs::perms::group_read | fs::perms::others_read

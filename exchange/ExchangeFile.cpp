@@ -123,9 +123,10 @@ void TJGdata::SendMem(std::u16string s) {
 }
 
 void TJGdata::S_Comment(std::u16string_view s) {
-  std::u16string record = u"h#";
-  record.append(s);
-  SendMem(std::move(record));
+  // The file holds one record per line: a line break in the text would make the rest of it a
+  // record of its own, which the host would obey as a command ("0 0 500 500" is a line). Every
+  // control character becomes a blank, as the host would show it anyway.
+  SendMem(u"h#" + MyFunc::OneLine(s));
 }
 
 namespace {
@@ -197,12 +198,16 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
+  // The exchange file is the host's scratch file, not the user's: a read-only mark on it (a folder
+  // copied from a CD, a tool that marked it) stands in the way of every run and protects nothing.
+  constexpr auto kClear = MyFunc::ReadOnlyMark::Clear;
   bool written;
   if (t_MemN <= 0) {
-    written = MyFunc::WriteTextFile(fn, std::vector<std::u16string>{u"hq"}, MojiCode);
+    written = MyFunc::WriteTextFile(fn, std::vector<std::u16string>{u"hq"}, MojiCode,
+                                    MyFunc::Sync::No, kClear);
   } else {
     const std::size_t count = std::min(static_cast<std::size_t>(t_MemN), t_Mem.size());
-    written = MyFunc::WriteTextFile(fn, t_Mem, count, MojiCode);
+    written = MyFunc::WriteTextFile(fn, t_Mem, count, MojiCode, MyFunc::Sync::No, kClear);
   }
   if (!written) {
     // The host must never read its own input back as drawing commands.
@@ -218,9 +223,10 @@ bool DiscardTempFile(const std::u16string& fn, std::u16string_view message, bool
   try {
     // "hq" or an error record is what the host expects to find; a file that is gone altogether
     // leaves it to guess.
-    std::u16string line = message.empty() ? u"hq" : u"he";
-    line.append(message);
-    if (MyFunc::WriteTextFile(fn, std::vector<std::u16string>{std::move(line)}, utf8)) return true;
+    std::u16string line = message.empty() ? u"hq" : u"he" + MyFunc::OneLine(message);
+    if (MyFunc::WriteTextFile(fn, std::vector<std::u16string>{std::move(line)}, utf8,
+                              MyFunc::Sync::No, MyFunc::ReadOnlyMark::Clear))
+      return true;
   } catch (const std::bad_alloc&) {
     // The ways below need no memory to speak of.
   }

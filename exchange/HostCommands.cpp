@@ -5,14 +5,13 @@
 #include <utility>
 
 #include "JwwGaibu.h"
+#include "MyFunc.h"
 
 namespace JwwGaibu {
 
 void TJGdata::S_Error(std::u16string_view s) {
-  // Like the note: the key and the text with nothing between them.
-  std::u16string record = u"he";
-  record.append(s);
-  SendMem(std::move(record));
+  // Like the note: the key and the text with nothing between them, on one line.
+  SendMem(u"he" + MyFunc::OneLine(s));
 }
 
 void TJGdata::S_Delete() {

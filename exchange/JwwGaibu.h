@@ -429,12 +429,15 @@ class TJGdata {
   void DataFree();
   void StopJwwGaibu();
   bool OpenTempFile(const std::u16string& fn);
+  // Replaces fn with the output buffer ("hq" when it is empty), whatever read-only mark fn carries;
+  // when that fails, fn is taken out of the host's way (DiscardTempFile) and false returned.
   bool SaveTempFile(const std::u16string& fn);
   static void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
   void S_Init();
   void SendMem(std::u16string s);
   // What the tool tells the host besides entities, each a record of its own: "h#" and the text
-  // (a note the host shows), "he" and the text (an error message the host shows), and "hd": the
+  // (a note the host shows), "he" and the text (an error message the host shows), each on one
+  // line (a run of control characters, a line break among them, becomes one blank), and "hd": the
   // host deletes the entities that the user selected. Without "hd" the host keeps the selection
   // and draws what the tool wrote beside it, so a tool that writes changed entities back in
   // place of the selected ones says S_Delete first.
@@ -572,13 +575,14 @@ class TJGdata {
 // Takes the exchange file fn out of the host's way after a run that has nothing for the host to
 // draw, so that the host never reads its own records back as drawing commands. In this order,
 // until one succeeds: fn is replaced with the empty output "hq", or with the host's error record
-// "he" followed by message when there is one (the host shows it instead of a bare "not
-// executed"), in UTF-8 with its mark when utf8 is true and in the ANSI code page otherwise (a
-// file is made where there was none); it is overwritten in place with "hq" (after the UTF-8 mark
-// when the file starts with one), for a folder that takes no new files but lets the file be
-// written; it is deleted. True when one of them succeeded or there is no file: the host then
-// reads nothing of its own. SaveTempFile does this itself when its write fails; a tool calls it
-// when its run fails before that.
+// "he" followed by message when there is one (on one line, as S_Error writes it; the host shows
+// it instead of a bare "not executed"), in UTF-8 with its mark when utf8 is true and in the ANSI
+// code page otherwise (a file is made where there was none, and a read-only mark on the host's file
+// is cleared: it is the host's scratch file); it is overwritten in place with "hq" (after the UTF-8
+// mark when the file starts with one), for a folder that takes no new files but lets the file be
+// written; it is deleted. True when one of them succeeded or there is no file: the host then reads
+// nothing of its own. SaveTempFile does this itself when its write fails; a tool calls it when its
+// run fails before that.
 bool DiscardTempFile(const std::u16string& fn, std::u16string_view message = {}, bool utf8 = false);
 
 // The growth rule of the output buffer, the order list and every entity array: the count is

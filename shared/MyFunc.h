@@ -59,6 +59,10 @@ std::u16string TextFrom(std::u16string_view s, int32_t i);
 std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n);
 // s without U+3000, U+0020 and every unit below U+0020.
 std::u16string StripBlanks(std::u16string_view s);
+// s as one line: every run of control characters (the units below U+0020: CR, LF, tab ...) becomes
+// one blank, so that a text that goes into a file of lines (a record of the exchange file, a line
+// of a log) can never begin a line of its own.
+std::u16string OneLine(std::u16string_view s);
 // True when the one-unit text lies in U+0020 ... U+007E or U+FF61 ... U+FF9F.
 bool IsNarrowChar(std::u16string_view c);
 // 1 for a high surrogate, 2 for a low surrogate, 0 otherwise (also for the empty text).

@@ -434,12 +434,12 @@ bool ReadTextFile(std::u16string_view path, TextEncoding& encoding,
 }
 
 bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines, bool utf8,
-                   Sync sync) {
-  return WriteTextFile(path, lines, lines.size(), utf8, sync);
+                   Sync sync, ReadOnlyMark readOnly) {
+  return WriteTextFile(path, lines, lines.size(), utf8, sync, readOnly);
 }
 
 bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
-                   std::size_t count, bool utf8, Sync sync) {
+                   std::size_t count, bool utf8, Sync sync, ReadOnlyMark readOnly) {
   if (path.empty()) {
     t_problem = FileProblem::NotThere;
     return false;
@@ -449,7 +449,7 @@ bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& 
     // On every early return the temporary file is closed and removed by its destructor, and the
     // target stays as it was; the step that failed has said why.
     detail::TempFile file;
-    if (!file.Create(path)) return false;
+    if (!file.Create(path, readOnly)) return false;
     CodePageCodec codec;
     ByteOut out;
     out.Room(kWriteChunk + 4096);

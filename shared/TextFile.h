@@ -61,7 +61,9 @@ class TextLineSink {
 // Reads the whole file and hands every line, in file order, to sink. Lines end at CR LF, at a
 // lone CR and at a lone LF; a break at the very end adds no empty line. The mark is not part of
 // the text. Returns false, without calling the sink, when the file cannot be opened or read (a
-// missing file, a folder, a pipe or a device; the empty path).
+// missing file, a folder, a pipe or a device; the empty path). Only a regular file is read: a pipe,
+// device or socket (or a link to one) is neither opened for long nor waited on, and counts as a
+// file that is there but cannot be read (FileProblem::NotAFile), never as no file at all.
 // Lines are decoded one at a time, and the part of the file already handed over is given back to
 // the system as reading goes on, so that what the caller builds from the lines takes the place of
 // the file in memory.
@@ -84,19 +86,32 @@ bool ReadTextFile(std::u16string_view path, TextEncoding& encoding,
 // a disk write on every call.
 enum class Sync { No, Yes };
 
+// What WriteTextFile does with a target that is marked read-only (Windows: the attribute; POSIX: no
+// write permission bit at all).
+enum class ReadOnlyMark {
+  // The user's word that the file must not change (a settings file copied from a CD, or marked on
+  // purpose): it is not replaced, at once (FileProblem::ReadOnly), whoever could replace it.
+  Respect,
+  // A scratch file that belongs to another program's exchange with us, whose mark says nothing to
+  // its owner (the host's exchange file): the mark is cleared, and the file replaced by one that
+  // its owner may read and write.
+  Clear,
+};
+
 // Replaces the file at path with the lines, each followed by CR LF: in UTF-8 preceded by the mark
 // EF BB BF when utf8 is true, otherwise in the ANSI code page without a mark. The lines are
 // written to a temporary file in the same folder, which is then moved over the target, so the
 // target is either the complete new file or untouched. On failure the temporary file is removed
-// and false is returned (LastFileProblem says why). A target marked read-only (Windows: the
-// attribute; POSIX: no write permission bit at all) is not replaced. On Windows a target that
-// another program holds (a virus scanner, the search indexer) is retried until the held-file
-// deadline; where it is held open with delete sharing, ReplaceFileW takes its name over.
+// and false is returned (LastFileProblem says why). A target marked read-only is not replaced, or
+// its mark cleared first, as readOnly says. On Windows a target that another program holds (a
+// virus scanner, the search indexer) is retried until the held-file deadline; where it is held
+// open with delete sharing, ReplaceFileW takes its name over.
 bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines, bool utf8,
-                   Sync sync = Sync::No);
+                   Sync sync = Sync::No, ReadOnlyMark readOnly = ReadOnlyMark::Respect);
 // The same for the first count lines of the vector (the exchange object's buffer may be longer).
 bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& lines,
-                   std::size_t count, bool utf8, Sync sync = Sync::No);
+                   std::size_t count, bool utf8, Sync sync = Sync::No,
+                   ReadOnlyMark readOnly = ReadOnlyMark::Respect);
 
 // ---- Why a file operation failed ----------------------------------------------------------------
 
@@ -104,10 +119,13 @@ bool WriteTextFile(std::u16string_view path, const std::vector<std::u16string>& 
 // every function of this layer that returns false, None after one that succeeded.
 enum class FileProblem {
   None,
-  NotThere,  // no file at the path (nothing, or a folder or device in its place), or no folder
+  NotThere,  // no file at the path (nothing, or a folder in its place), or no folder
   Held,      // another program held it until the held-file deadline (Windows sharing and locks)
   ReadOnly,  // the file is marked read-only
   Denied,    // access refused: no permission, or a protected folder (Controlled Folder Access)
+  NotAFile,  // something that is no file stands there: a pipe, a device, a socket (or a link to
+             // one), or a link or folder where the layer follows none (see OverwriteWithLine,
+             // SaveLock)
   Other,     // anything else: a full disk, an error of the device, no memory
 };
 FileProblem LastFileProblem();
@@ -133,7 +151,9 @@ FileClock::time_point HeldFileDeadline();
 // each other: a lock file beside the target, "<name>.lock", which exists only while a saver holds
 // it (Windows: open for its holder alone and removed when closed, also when the holder dies;
 // POSIX: flock'ed and removed by its holder). The constructor waits for another holder until the
-// held-file deadline.
+// held-file deadline. The lock file is only opened for reading (a lock needs no more), so that a
+// lock file left by a saver of another user (a folder shared by several users, a process killed
+// before it could remove it) does not stop every save after it.
 class SaveLock {
  public:
   explicit SaveLock(std::u16string_view target);
@@ -141,8 +161,14 @@ class SaveLock {
   SaveLock& operator=(const SaveLock&) = delete;
   ~SaveLock();
   // False when the lock could not be taken (LastFileProblem says why: Held while another saver
-  // kept it, Denied where the folder takes no new files).
+  // kept it; Denied where the folder takes no new files, or a lock file of another user may not
+  // be opened; NotAFile where a folder, a link or anything else but a file stands in its place,
+  // which no waiting mends).
   bool Locked() const { return handle_ != -1; }
+  // The lock file of a target, for a message that tells the user what stands in the way.
+  static std::u16string FileOf(std::u16string_view target) {
+    return std::u16string(target) + u".lock";
+  }
 
  private:
   std::intptr_t handle_ = -1;
@@ -164,8 +190,10 @@ std::u16string ExtendedLengthPath(std::u16string_view fullPath);
 // Overwrites the file in place, without a temporary file, with one line of ASCII text and CR LF,
 // preceded by the UTF-8 mark when the file starts with one: for a file whose content must go when
 // it can neither be replaced nor deleted (its folder refuses new files and deletions, but the file
-// itself may be written). Not atomic, which is why it is meant for a few bytes. False when the
-// file cannot be opened or written.
+// itself may be written). Not atomic, which is why it is meant for a few bytes. A symbolic link (or
+// on Windows any reparse point) in the file's place is not followed: what it leads to may lie
+// outside the folder, and is not ours to cut (FileProblem::NotAFile). False when the file cannot be
+// opened or written.
 bool OverwriteWithLine(std::u16string_view path, std::string_view asciiLine);
 
 // True when both paths name the same file: the same file of the system (device and inode on POSIX,
@@ -224,7 +252,12 @@ void EndCleanlyOnSignals();
 // The file that a run must not leave behind as it is when a signal ends it, and the line that
 // stands in for it when it cannot be deleted; an empty path: none. The path is converted here, so
 // that the handler needs no memory of its own.
-void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine);
+// committedBy names the file whose replacement commits the run (a tool's settings file that stores
+// what the drawing in path counts on): from the moment WriteTextFile has moved it into place, in
+// the same step with the signals held back, path is no longer disposed of, so that no signal can
+// take away what the file just stored already counts on. Empty: path stays until called again.
+void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine,
+                            std::u16string_view committedBy = {});
 
 // ---- Encodings
 // ------------------------------------------------------------------------------------

@@ -230,16 +230,18 @@ class TempFile {
   // Closes and removes the temporary file unless it has replaced the target.
   ~TempFile() { Discard(); }
 
-  bool Create(std::u16string_view target);       // FileStep::Open
-  bool Write(const char* bytes, std::size_t n);  // FileStep::Write
-  bool Close(Sync sync);                         // FileStep::Flush
-  bool MoveOverTarget(Sync sync);                // FileStep::Move
+  // readOnly: what MoveOverTarget does with a target marked read-only.
+  bool Create(std::u16string_view target, ReadOnlyMark readOnly);  // FileStep::Open
+  bool Write(const char* bytes, std::size_t n);                    // FileStep::Write
+  bool Close(Sync sync);                                           // FileStep::Flush
+  bool MoveOverTarget(Sync sync);                                  // FileStep::Move
   void Discard();
 
  private:
   std::intptr_t handle_ = -1;  // file descriptor or HANDLE; -1 when closed
   std::intptr_t lock_ = -1;    // POSIX: a second descriptor that keeps the lock until the move
   bool created_ = false;
+  ReadOnlyMark readOnly_ = ReadOnlyMark::Respect;
   std::u16string target_;
   std::u16string temp_;
   std::string nativeTarget_;  // POSIX: the paths as the system takes them (PathToBytes)

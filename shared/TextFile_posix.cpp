@@ -85,6 +85,9 @@ FileProblem ProblemOf(int error) {
     case EPERM:
     case EROFS:
       return FileProblem::Denied;
+    case ELOOP:  // a link where the layer follows none (O_NOFOLLOW)
+    case ENXIO:  // a socket, or a pipe without a reader
+      return FileProblem::NotAFile;
     default:
       return FileProblem::Other;
   }
@@ -126,18 +129,26 @@ bool FileBytes::Read(std::u16string_view path) {
   std::string native;
   if (data_ || !NativePath(path, native)) return Fail(FileProblem::NotThere);
   if (Refused(FileRefusal::Read)) return Fail(FileProblem::Denied);
-  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+  // A pipe, device or socket in the file's place (or a link to one) is not opened at all: a pipe
+  // could wait for a writer or hand over made-up data, a device never end. It is there all the
+  // same, so it is a file that cannot be read, not a missing one (which would be read as empty).
+  struct stat st;
+  if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return Fail(FileProblem::NotAFile);
+  // O_NONBLOCK: should a pipe take the file's place in the moment since, opening it must not wait
+  // for a writer; it is refused below.
   const int fd = OpenRetrying(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return Fail(ProblemOf(errno));
   bool ok = false;
-  // A folder, pipe or device in the file's place is no file.
-  FileProblem problem = FileProblem::NotThere;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-      static_cast<std::uintmax_t>(st.st_size) < SIZE_MAX / 4) {
+  FileProblem problem = FileProblem::Other;
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (stated && S_ISDIR(st.st_mode)) {
+    problem = FileProblem::NotThere;  // a folder is no file
+  } else if (stated && !S_ISREG(st.st_mode)) {
+    problem = FileProblem::NotAFile;
+  } else if (stated && st.st_size >= 0 && static_cast<std::uintmax_t>(st.st_size) < SIZE_MAX / 4) {
     const auto want = static_cast<std::size_t>(st.st_size);
     ok = true;
-    problem = FileProblem::Other;
     if (want > 0 && !Allocate(want)) ok = false;
     // A file that shrinks meanwhile is taken as far as it goes; one that grows, as far as it was
     // when opened.
@@ -268,6 +279,13 @@ namespace {
 std::atomic<const char*> g_tempForSignal{nullptr};
 // The same for the lock file of a SaveLock.
 std::atomic<const char*> g_lockForSignal{nullptr};
+// The file that a run disposes of when a signal ends it, and its stand-in line
+// (SetFileToClearOnSignal). Set and read as whole pointers, so that the handler never sees half a
+// path; the texts they point to stay put while they are published.
+std::atomic<const char*> g_clearPath{nullptr};
+std::atomic<const char*> g_clearLine{nullptr};
+// The file whose replacement commits the run: once it is in place, the file above stays.
+std::atomic<const char*> g_commitPath{nullptr};
 
 // The signals that EndCleanlyOnSignals handles (none until it is called).
 sigset_t g_handledSignals;
@@ -322,21 +340,26 @@ int FsyncRetrying(int fd) {
 }
 
 // Brings a rename in the folder of path to the disk. A failure changes nothing that could be
-// undone: the file is in place.
-void SyncFolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)FsyncRetrying(fd);
-  ::close(fd);
+// undone: the file is in place, and the replacement has succeeded (even without the memory for
+// the folder's name: a caller told otherwise would take back what its file already counts on).
+void SyncFolderOf(const std::string& path) noexcept {
+  try {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)FsyncRetrying(fd);
+    ::close(fd);
+  } catch (...) {
+  }
 }
 
 }  // namespace
 
-bool TempFile::Create(std::u16string_view target) {
+bool TempFile::Create(std::u16string_view target, ReadOnlyMark readOnly) {
   if (handle_ >= 0 || created_ || !NativePath(target, nativeTarget_))
     return Fail(FileProblem::NotThere);
+  readOnly_ = readOnly;
   const std::size_t slash = nativeTarget_.rfind('/');
   const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
   if (nameAt == nativeTarget_.size()) return Fail(FileProblem::NotThere);  // "folder/" names none
@@ -366,10 +389,14 @@ bool TempFile::Create(std::u16string_view target) {
     created_ = true;
     const char* expected = nullptr;
     g_tempForSignal.compare_exchange_strong(expected, nativeTemp_.c_str());
-    // The new file keeps the permission bits of the one it replaces, as if overwritten in place.
+    // The new file keeps the permission bits of the one it replaces, as if overwritten in place;
+    // a mark that is to be cleared goes: its owner may read and write the new one.
     struct stat st;
-    if (::stat(nativeTarget_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      (void)::fchmod(fd, st.st_mode & 07777);
+    if (::stat(nativeTarget_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      mode_t mode = st.st_mode & 07777;
+      if (readOnly_ == ReadOnlyMark::Clear) mode |= S_IRUSR | S_IWUSR;
+      (void)::fchmod(fd, mode);
+    }
     return true;
   }
   return Fail(FileProblem::Other);
@@ -405,11 +432,27 @@ bool TempFile::Close(Sync sync) {
 
 bool TempFile::MoveOverTarget(Sync sync) {
   if (!created_ || handle_ >= 0 || FaultInjected(FileStep::Move)) return Fail(FileProblem::Other);
-  if (MarkedReadOnly(nativeTarget_)) return Fail(FileProblem::ReadOnly);
-  if (::rename(nativeTemp_.c_str(), nativeTarget_.c_str()) != 0) return Fail(ProblemOf(errno));
-  created_ = false;
-  const char* mine = nativeTemp_.c_str();
-  g_tempForSignal.compare_exchange_strong(mine, nullptr);
+  // A file without write bits may be replaced by whoever may write its folder; the mark is the
+  // owner's word all the same, unless it is to be cleared.
+  if (readOnly_ == ReadOnlyMark::Respect && MarkedReadOnly(nativeTarget_))
+    return Fail(FileProblem::ReadOnly);
+  {
+    // The move and what it settles for the signal handler are one step: a signal that comes
+    // meanwhile arrives when both are done. The temporary file is gone by its name; and where the
+    // target is the file that commits the run, what the handler would dispose of now belongs to
+    // what the committed file counts on (the drawing whose end point it stores), and stays.
+    const SignalsHeldBack hold;
+    if (::rename(nativeTemp_.c_str(), nativeTarget_.c_str()) != 0) return Fail(ProblemOf(errno));
+    created_ = false;
+    const char* mine = nativeTemp_.c_str();
+    g_tempForSignal.compare_exchange_strong(mine, nullptr);
+    const char* commit = g_commitPath.load();
+    if (commit && nativeTarget_ == commit) {
+      g_clearPath.store(nullptr);
+      g_clearLine.store(nullptr);
+      g_commitPath.store(nullptr);
+    }
+  }
   ReleaseLock(lock_);
   if (sync == Sync::Yes) SyncFolderOf(nativeTarget_);
   return true;
@@ -434,22 +477,30 @@ void TempFile::Discard() {
 
 SaveLock::SaveLock(std::u16string_view target) {
   try {
-    std::string native;
-    if (!NativePath(target, native)) {
+    if (target.empty() || !NativePath(FileOf(target), native_)) {
       Fail(FileProblem::NotThere);
       return;
     }
-    native_ = native + ".lock";
     const FileClock::time_point deadline = HeldFileDeadline();
     auto pause = std::chrono::milliseconds(5);
     for (;;) {
       if (!detail::Refused(FileRefusal::Lock)) {
         const detail::SignalsHeldBack hold;  // a signal finds the lock file published, or none
-        const int fd = OpenRetrying(native_.c_str(),
-                                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
-        // A folder that takes no new files is no holder to wait for.
+        // Read only: flock needs no more. Not through a link (it could lead anywhere), and not
+        // waiting on a pipe in its place.
+        const int fd =
+            OpenRetrying(native_.c_str(),
+                         O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
+        // A folder that takes no new files, or a lock file that may not be opened, is no holder
+        // to wait for; nor is a folder or a link of the lock's name.
         if (fd < 0) {
-          Fail(ProblemOf(errno));
+          Fail(errno == EISDIR ? FileProblem::NotAFile : ProblemOf(errno));
+          return;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+          ::close(fd);
+          Fail(FileProblem::NotAFile);
           return;
         }
         int r;
@@ -539,17 +590,24 @@ bool EraseFile(std::u16string_view name) {
 namespace {
 
 // OverwriteWithLine on a path of bytes, with nothing but calls that a signal handler may make: the
-// line, CR LF and the mark go out in one write from a buffer on the stack.
+// line, CR LF and the mark go out in one write from a buffer on the stack. A symbolic link in the
+// file's place is not followed (O_NOFOLLOW): it could lead out of the folder to a file of anyone's
+// that the user may write, which would be cut to the line. On failure errno says why.
 bool OverwriteNative(const char* path, const char* line) {
   int fd;
-  do fd = ::open(path, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  do fd = ::open(path, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
   struct stat st;
   unsigned char head[3] = {0, 0, 0};
   char out[256];
   std::size_t n = 0;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, head, 3, 0) >= 0;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    ok = false;
+    errno = ENXIO;  // a pipe or a device: no file to overwrite
+  }
+  ok = ok && ::pread(fd, head, 3, 0) >= 0;
   if (ok && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
     out[n++] = '\xEF';
     out[n++] = '\xBB';
@@ -560,22 +618,19 @@ bool OverwriteNative(const char* path, const char* line) {
   out[n++] = '\n';
   // Emptied first: should the write fail, the file holds nothing rather than a mixture.
   ok = ok && ::ftruncate(fd, 0) == 0 && ::pwrite(fd, out, n, 0) == static_cast<ssize_t>(n);
-  return ::close(fd) == 0 && ok;
+  const int error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!ok) errno = error;
+  return closed && ok;
 }
-
-// The file that a run disposes of when a signal ends it, and its stand-in line
-// (SetFileToClearOnSignal). Set and read as whole pointers, so that the handler never sees half a
-// path; the texts they point to stay put while they are published.
-std::atomic<const char*> g_clearPath{nullptr};
-std::atomic<const char*> g_clearLine{nullptr};
 
 extern "C" void EndBySignal(int sig) {
   const int savedErrno = errno;
   if (const char* temp = detail::g_tempForSignal.load()) ::unlink(temp);
   if (const char* lock = detail::g_lockForSignal.load()) ::unlink(lock);
-  if (const char* path = g_clearPath.load()) {
+  if (const char* path = detail::g_clearPath.load()) {
     if (::unlink(path) != 0 && errno != ENOENT) {
-      const char* line = g_clearLine.load();
+      const char* line = detail::g_clearLine.load();
       OverwriteNative(path, line ? line : "");
     }
   }
@@ -593,7 +648,7 @@ bool OverwriteWithLine(std::u16string_view path, std::string_view asciiLine) {
     std::string native;
     if (!NativePath(path, native)) return Fail(FileProblem::NotThere);
     if (!OverwriteNative(native.c_str(), std::string(asciiLine).c_str()))
-      return Fail(FileProblem::Other);
+      return Fail(ProblemOf(errno));
     SetLastFileProblem(FileProblem::None);
     return true;
   } catch (...) {
@@ -680,16 +735,20 @@ void EndCleanlyOnSignals() {
   detail::g_signalsHandled.store(true);
 }
 
-void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine) {
+void SetFileToClearOnSignal(std::u16string_view path, std::string_view asciiLine,
+                            std::u16string_view committedBy) {
   // The texts live here; a new file is published only after the old one was taken back.
-  static std::string nativePath, line;
-  g_clearPath.store(nullptr);
-  g_clearLine.store(nullptr);
+  static std::string nativePath, line, nativeCommit;
+  detail::g_commitPath.store(nullptr);
+  detail::g_clearPath.store(nullptr);
+  detail::g_clearLine.store(nullptr);
   try {
     if (!path.empty() && NativePath(path, nativePath)) {
       line.assign(asciiLine);
-      g_clearLine.store(line.c_str());
-      g_clearPath.store(nativePath.c_str());
+      detail::g_clearLine.store(line.c_str());
+      detail::g_clearPath.store(nativePath.c_str());
+      if (!committedBy.empty() && NativePath(committedBy, nativeCommit))
+        detail::g_commitPath.store(nativeCommit.c_str());
     }
   } catch (...) {
   }

@@ -54,6 +54,8 @@ FileProblem ProblemOf(DWORD error) {
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
       return FileProblem::Denied;
+    case ERROR_BAD_FILE_TYPE:
+      return FileProblem::NotAFile;
     default:
       return FileProblem::Other;
   }
@@ -189,13 +191,14 @@ bool FileBytes::ReadOnce(const std::wstring& wide) {
     return false;
   }
   bool ok = false;
-  DWORD error = ERROR_DIRECTORY;  // no file on disk: as if there were none
+  // Only a file on disk: a console, pipe or device could block the reader or never end. It is
+  // there all the same: a file that cannot be read, not a missing one.
+  const bool onDisk = GetFileType(h) == FILE_TYPE_DISK;
+  DWORD error = onDisk ? ERROR_NOT_ENOUGH_MEMORY : ERROR_BAD_FILE_TYPE;
   LARGE_INTEGER length;
-  // Only a file on disk: a console, pipe or device could block the reader or never end.
-  if (GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &length) && length.QuadPart >= 0 &&
+  if (onDisk && GetFileSizeEx(h, &length) && length.QuadPart >= 0 &&
       static_cast<std::uint64_t>(length.QuadPart) < SIZE_MAX / 4) {
     const auto want = static_cast<std::size_t>(length.QuadPart);
-    error = ERROR_NOT_ENOUGH_MEMORY;
     ok = true;
     if (want > 0) {
       // Pages of our own, so that the consumed part can be decommitted while the rest is read.
@@ -298,9 +301,10 @@ std::wstring TemporaryName(const std::wstring& path, std::size_t nameAt) {
 
 }  // namespace
 
-bool TempFile::Create(std::u16string_view target) {
+bool TempFile::Create(std::u16string_view target, ReadOnlyMark readOnly) {
   std::wstring wide;
   if (handle_ != -1 || created_ || !WidePath(target, wide)) return Fail(FileProblem::NotThere);
+  readOnly_ = readOnly;
   std::size_t nameAt = wide.find_last_of(L"\\/");
   nameAt = nameAt == wide.npos ? 0 : nameAt + 1;
   if (nameAt == 0 && wide.size() >= 2 && wide[1] == L':') nameAt = 2;  // "C:name"
@@ -362,7 +366,8 @@ bool TempFile::Close(Sync sync) {
 // does (RetryWhileHeld); where the holder lets others delete it (as sync clients and scanners
 // often do), ReplaceFileW can still give its name to the new file: the old one goes to a backup
 // name, which is deleted afterwards. A target marked read-only is refused at once, as Windows
-// itself refuses to replace it (Wine does not, which is why the attribute is looked at here).
+// itself refuses to replace it (Wine does not, which is why the attribute is looked at here), or
+// its mark is cleared first where it is to be (and set again should the move not succeed).
 bool TempFile::MoveOverTarget(Sync sync) {
   (void)sync;  // the move is written through either way
   if (!created_ || handle_ != -1) return Fail(FileProblem::Other);
@@ -371,6 +376,8 @@ bool TempFile::MoveOverTarget(Sync sync) {
   const std::wstring wideTarget(target_.begin(), target_.end());
   const std::size_t nameAt = wideTarget.find_last_of(L"\\/:") + 1;  // Create found one
   bool nameFreed = false;  // ReplaceFileW moved the old file away, and it could not come back
+  // The attributes before a read-only mark was cleared, to be set again should the move fail.
+  DWORD clearedFrom = INVALID_FILE_ATTRIBUTES;
   const bool moved = RetryWhileHeld([&] {
     if (FaultInjected(FileStep::Move)) {
       SetLastError(ERROR_INVALID_FUNCTION);
@@ -383,8 +390,13 @@ bool TempFile::MoveOverTarget(Sync sync) {
       return false;
     }
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY)) {
-      SetLastError(ERROR_FILE_READ_ONLY);
-      return false;
+      if (readOnly_ == ReadOnlyMark::Respect) {
+        SetLastError(ERROR_FILE_READ_ONLY);
+        return false;
+      }
+      // Refused while another program holds the file without write sharing: retried as held.
+      if (!SetFileAttributesW(target, attrs & ~FILE_ATTRIBUTE_READONLY)) return false;
+      clearedFrom = attrs;
     }
     if (MoveFileExW(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     const DWORD error = GetLastError();
@@ -423,6 +435,9 @@ bool TempFile::MoveOverTarget(Sync sync) {
     return true;
   }
   const DWORD error = GetLastError();
+  if (clearedFrom != INVALID_FILE_ATTRIBUTES &&
+      GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES)
+    SetFileAttributesW(target, clearedFrom);
   // The target's name may have been left free (the old file could not come back from its backup
   // name, and the new one could not take it until the end): the new file must not be lost with
   // its temporary name, which a later run would clear away. A copy under the target's name needs
@@ -453,10 +468,12 @@ void TempFile::Discard() {
 // The lock file is open for its holder alone, and goes when the holder closes it (or dies): any
 // other saver meets a sharing violation, or, in the moment of its deletion, a denied access, and
 // waits. A folder that takes no new files denies the access too, but then there is no lock file.
+// A folder or a reparse point (a symbolic link, a junction) of the lock's name is no lock file:
+// the name itself would be deleted on close, or what a link leads to; it is refused at once.
 SaveLock::SaveLock(std::u16string_view target) {
   try {
     std::wstring wide;
-    if (!WidePath(std::u16string(target) + u".lock", wide)) {
+    if (target.empty() || !WidePath(FileOf(target), wide)) {
       Fail(FileProblem::NotThere);
       return;
     }
@@ -466,8 +483,16 @@ SaveLock::SaveLock(std::u16string_view target) {
         SetLastError(ERROR_SHARING_VIOLATION);
         return false;
       }
-      h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+      const DWORD attrs = AttributesOf(wide);
+      if (attrs != INVALID_FILE_ATTRIBUTES &&
+          (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        SetLastError(ERROR_BAD_FILE_TYPE);
+        return false;
+      }
+      // Reading and deleting are all that a lock needs.
+      h = CreateFileW(wide.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE |
+                          FILE_FLAG_OPEN_REPARSE_POINT,
                       nullptr);
       if (h != INVALID_HANDLE_VALUE) return true;
       const DWORD error = GetLastError();
@@ -573,16 +598,33 @@ bool OverwriteWithLine(std::u16string_view path, std::string_view asciiLine) {
     std::wstring wide;
     if (!WidePath(path, wide)) return Fail(FileProblem::NotThere);
     HANDLE h = INVALID_HANDLE_VALUE;
+    // The name itself is opened, not what a symbolic link or junction in its place leads to: that
+    // could lie outside the folder, a file of anyone's that the user may write, which would be cut
+    // to the line. A read-only file refuses the opening with "access denied", which no waiting
+    // mends: it is not held.
     RetryWhileHeld([&] {
       h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-      return h != INVALID_HANDLE_VALUE;
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (h != INVALID_HANDLE_VALUE) return true;
+      const DWORD error = GetLastError();
+      const DWORD attrs = AttributesOf(wide);
+      SetLastError(error == ERROR_ACCESS_DENIED && attrs != INVALID_FILE_ATTRIBUTES &&
+                           (attrs & FILE_ATTRIBUTE_READONLY)
+                       ? ERROR_FILE_READ_ONLY
+                       : error);
+      return false;
     });
     if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+      CloseHandle(h);
+      return Fail(FileProblem::NotAFile);
+    }
     unsigned char head[3] = {0, 0, 0};
     DWORD got = 0;
-    bool ok = GetFileType(h) == FILE_TYPE_DISK && ReadFile(h, head, 3, &got, nullptr);
+    bool ok = ReadFile(h, head, 3, &got, nullptr) != 0;
     std::string out;
     if (ok && got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
       out = "\xEF\xBB\xBF";
@@ -672,6 +714,6 @@ int RemoveLeftoverTemporaryFiles(std::u16string_view folder) {
 
 // Windows ends a process without signals that it could catch: nothing to install.
 void EndCleanlyOnSignals() {}
-void SetFileToClearOnSignal(std::u16string_view, std::string_view) {}
+void SetFileToClearOnSignal(std::u16string_view, std::string_view, std::u16string_view) {}
 
 }  // namespace MyFunc

@@ -44,6 +44,20 @@ std::u16string StripBlanks(std::u16string_view s) {
   return out;
 }
 
+std::u16string OneLine(std::u16string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] >= u' ') {
+      out.push_back(s[i]);
+      continue;
+    }
+    out.push_back(u' ');
+    while (i + 1 < s.size() && s[i + 1] < u' ') ++i;
+  }
+  return out;
+}
+
 bool IsNarrowChar(std::u16string_view c) {
   if (c.empty()) return false;
   const char16_t u = c[0];

@@ -72,10 +72,9 @@ void TDialogModel::Fill() {
 }
 
 void TDialogModel::Button1Click() {
-  Form.col = ComboBox1Index;
-  Form.ltp = ComboBox2Index;
   // An empty box means "no width"; any other text is a number, and one that is none reads as 0.
-  Form.wid = ComboBox3Text.empty() ? -1 : ToInt(ComboBox3Text);
+  Form.StoreChoice(ComboBox1Index, ComboBox2Index,
+                   ComboBox3Text.empty() ? -1 : ToInt(ComboBox3Text));
   CloseRequested = true;
 }
 

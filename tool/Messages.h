@@ -26,6 +26,12 @@ TTrouble SettingsUnreadable(MyFunc::FileProblem why, std::u16string_view datFile
 // The settings could not be saved: a line run takes its drawing back (the end point could not
 // follow it), the dialog's changes are lost.
 TTrouble SettingsNotSaved(MyFunc::FileProblem why, std::u16string_view datFile, bool lineRun);
+// The lock that keeps two saves of the settings file apart could not be taken: another save held
+// it past the deadline, or the lock file lockFile stands in the way (a folder or a link of its
+// name, another user's file that may not be opened; lockFileThere: a file of that name exists).
+// Said like SettingsNotSaved, naming the lock file and what to do about it.
+TTrouble LockNotTaken(MyFunc::FileProblem why, std::u16string_view lockFile, bool lockFileThere,
+                      bool lineRun);
 // A computed line has an end that no double holds.
 TTrouble LineNotFinite();
 // The executable is named after one of its files ("tovrin.dat", "JWC_TEMP.TXT").

@@ -1,18 +1,18 @@
 // The settings file: the window position, the last end point, the chosen colour, line type and
-// width, and the preset list, kept beside the executable from one run to the next.
-//
-//   line 1, 2   left and top edge of the window in its normal state
-//   line 3, 4   the last end point (x, y)
-//   line 5, 6   colour and line type as dialog indexes
-//   line 7      width, -1 for the host's current width
-//   line 8      number of presets (written for people reading the file; never read back)
-//   line 9 ...  the presets, one per line, to the end of the file
+// width, and the preset list, kept beside the executable from one run to the next. Lines 1 to 7
+// hold the values of TSettingsValues in the order of kLines below; line 8 the number of presets
+// (written for people reading the file, never read back); the presets follow, one per line, to
+// the end of the file.
 //
 // A dialog and a line run may be at work at the same moment (the dialog left open while the host
 // runs a line switch). Each read the file when it began; each saves only what it changed itself,
 // into the file as it is when it saves, so neither undoes the other.
 #include <bit>
+#include <iterator>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "MyFunc.h"
@@ -24,12 +24,64 @@ namespace Unit1 {
 namespace {
 
 // The settings as a file holds them.
-struct TSettings {
-  int32_t Left = 50, Top = 50;
-  double LastPx = 0.0, LastPy = 0.0;
-  int32_t col = 0, ltp = 0, wid = -1;
+struct TSettings : TSettingsValues {
   std::vector<std::u16string> Presets;
 };
+
+// What a run may change of the settings, each part saved as a whole or not at all: the window's
+// position, the last end point, the choice of colour, line type and width.
+enum class TPart { Window, EndPoint, Choice };
+
+// Lines 1 to 7 of the file, in order: the value each holds and the part it belongs to.
+struct TLine {
+  std::variant<int32_t TSettingsValues::*, double TSettingsValues::*> value;
+  TPart part;
+};
+constexpr TLine kLines[] = {
+    {&TSettingsValues::Left, TPart::Window},     {&TSettingsValues::Top, TPart::Window},
+    {&TSettingsValues::LastPx, TPart::EndPoint}, {&TSettingsValues::LastPy, TPart::EndPoint},
+    {&TSettingsValues::col, TPart::Choice},      {&TSettingsValues::ltp, TPart::Choice},
+    {&TSettingsValues::wid, TPart::Choice},
+};
+constexpr std::size_t kFirstPresetLine = std::size(kLines) + 2;  // after the count on line 8
+
+void ReadLine(TSettingsValues& s, const TLine& line, std::u16string_view text) {
+  std::visit(
+      [&](auto member) {
+        if constexpr (std::is_same_v<decltype(member), double TSettingsValues::*>) {
+          s.*member = MyFunc::ToFloat(text);
+        } else {
+          s.*member = MyFunc::ToInt(text);
+        }
+      },
+      line.value);
+}
+
+std::u16string LineText(const TSettingsValues& s, const TLine& line) {
+  return std::visit(
+      [&](auto member) {
+        if constexpr (std::is_same_v<decltype(member), double TSettingsValues::*>) {
+          return MyFunc::FloatToText(s.*member);
+        } else {
+          return MyFunc::IntToText(s.*member);
+        }
+      },
+      line.value);
+}
+
+// Two values of a line are the same (a double by its bits: a run that moved its end point by the
+// smallest step, or from 0 to -0, has moved it).
+bool SameValue(const TSettingsValues& a, const TSettingsValues& b, const TLine& line) {
+  return std::visit(
+      [&](auto member) {
+        if constexpr (std::is_same_v<decltype(member), double TSettingsValues::*>) {
+          return std::bit_cast<std::uint64_t>(a.*member) == std::bit_cast<std::uint64_t>(b.*member);
+        } else {
+          return a.*member == b.*member;
+        }
+      },
+      line.value);
+}
 
 enum class TFound { File, NoFile, Unreadable };
 
@@ -42,81 +94,85 @@ TFound ReadSettings(const std::u16string& path, TSettings& s) {
   if (!MyFunc::ReadTextFile(path, encoding, lines))
     return MyFunc::LastFileProblem() == MyFunc::FileProblem::NotThere ? TFound::NoFile
                                                                       : TFound::Unreadable;
-  // The count on line 8 is not trusted: a preset list edited by hand keeps every line it has.
-  for (std::size_t k = 1; k <= lines.size(); ++k) {
-    std::u16string& line = lines[k - 1];
-    switch (k) {
-      case 1:
-        s.Left = MyFunc::ToInt(line);
-        break;
-      case 2:
-        s.Top = MyFunc::ToInt(line);
-        break;
-      case 3:
-        s.LastPx = MyFunc::ToFloat(line);
-        break;
-      case 4:
-        s.LastPy = MyFunc::ToFloat(line);
-        break;
-      case 5:
-        s.col = MyFunc::ToInt(line);
-        break;
-      case 6:
-        s.ltp = MyFunc::ToInt(line);
-        break;
-      case 7:
-        s.wid = MyFunc::ToInt(line);
-        break;
-      case 8:
-        break;
-      default:
-        s.Presets.push_back(std::move(line));
-        break;
-    }
+  for (std::size_t k = 0; k < lines.size() && k < std::size(kLines); ++k)
+    ReadLine(s, kLines[k], lines[k]);
+  // The count on line 8 is not trusted: a preset list edited by hand keeps every line it has. The
+  // lines read become the list itself rather than being moved into another, which would hold a
+  // long list twice while it grows.
+  if (lines.size() >= kFirstPresetLine) {
+    lines.erase(lines.begin(), lines.begin() + (kFirstPresetLine - 1));
+    s.Presets = std::move(lines);
   }
   return TFound::File;
 }
 
-// A fingerprint of a preset list (FNV-1a over the count, and each entry's length and units): a
-// run that held the list twice to see whether it changed it would double the largest part of the
-// file in memory.
-std::uint64_t Fingerprint(const std::vector<std::u16string>& presets) {
+// A fingerprint of one preset (FNV-1a over its length and units). A run keeps the list it read as
+// these alone, so that it can tell what it added and removed without holding the list twice (the
+// largest part of the file).
+std::uint64_t Fingerprint(std::u16string_view preset) {
   std::uint64_t h = 0xcbf29ce484222325u;
-  const auto mix = [&h](std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      h ^= (v >> (8 * i)) & 0xFF;
-      h *= 0x100000001b3u;
-    }
-  };
-  mix(presets.size());
-  for (const std::u16string& p : presets) {
-    mix(p.size());
-    for (const char16_t c : p) {
-      h ^= static_cast<std::uint64_t>(c);
-      h *= 0x100000001b3u;
-    }
+  const std::uint64_t length = preset.size();
+  for (int i = 0; i < 8; ++i) {
+    h ^= (length >> (8 * i)) & 0xFF;
+    h *= 0x100000001b3u;
+  }
+  for (const char16_t c : preset) {
+    h ^= static_cast<std::uint64_t>(c);
+    h *= 0x100000001b3u;
   }
   return h;
 }
 
-bool SameBits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+std::vector<std::uint64_t> Fingerprints(const std::vector<std::u16string>& presets) {
+  std::vector<std::uint64_t> prints;
+  prints.reserve(presets.size());
+  for (const std::u16string& p : presets) prints.push_back(Fingerprint(p));
+  return prints;
+}
+
+// True when the list is the one that was read.
+bool AsRead(const std::vector<std::u16string>& presets, const std::vector<std::uint64_t>& read) {
+  if (presets.size() != read.size()) return false;
+  for (std::size_t i = 0; i < presets.size(); ++i)
+    if (Fingerprint(presets[i]) != read[i]) return false;
+  return true;
+}
+
+// The list of the file as it is now with a run's own changes: what it added relative to the list
+// it read (appended, in its order) and what it removed (the same entries taken out, as often as
+// it took them out; an entry that another run removed already is not removed twice).
+std::vector<std::u16string> WithChanges(std::vector<std::u16string> now,
+                                        const std::vector<std::uint64_t>& read,
+                                        const std::vector<std::u16string>& mine) {
+  std::unordered_map<std::uint64_t, std::size_t> unmatched;  // read, and not (yet) found in mine
+  for (const std::uint64_t p : read) ++unmatched[p];
+  std::vector<const std::u16string*> added;
+  for (const std::u16string& p : mine) {
+    const auto at = unmatched.find(Fingerprint(p));
+    if (at != unmatched.end() && at->second > 0) {
+      --at->second;
+    } else {
+      added.push_back(&p);
+    }
+  }
+  // What is left unmatched of the list read is what this run removed.
+  std::erase_if(now, [&unmatched](const std::u16string& p) {
+    const auto at = unmatched.find(Fingerprint(p));
+    if (at == unmatched.end() || at->second == 0) return false;
+    --at->second;
+    return true;
+  });
+  for (const std::u16string* p : added) now.push_back(*p);
+  return now;
 }
 
 }  // namespace
 
 void TForm1::OpenDatFile() {
-  Left = 50;
-  Top = 50;
-  LastPx = 0.0;
-  LastPy = 0.0;
-  col = 0;
-  ltp = 0;
-  wid = -1;
+  static_cast<TSettingsValues&>(*this) = TSettingsValues{};
   ListBox1.clear();
   DatUnreadable_ = false;
   Read_ = TSettingsRead{};
-  Read_.Presets = Fingerprint(ListBox1);
 
   if (DatIsExe_) return;
   TSettings s;
@@ -126,15 +182,17 @@ void TForm1::OpenDatFile() {
   const TFound found = ReadSettings(DatFile, s);
   if (found == TFound::Unreadable) DatUnreadable_ = true;
   if (found != TFound::File) return;
-  Left = s.Left;
-  Top = s.Top;
-  LastPx = s.LastPx;
-  LastPy = s.LastPy;
-  col = s.col;
-  ltp = s.ltp;
-  wid = s.wid;
+  static_cast<TSettingsValues&>(*this) = s;
   ListBox1 = std::move(s.Presets);
-  Read_ = TSettingsRead{Left, Top, LastPx, LastPy, col, ltp, wid, Fingerprint(ListBox1)};
+  static_cast<TSettingsValues&>(Read_) = s;
+  Read_.Presets = Fingerprints(ListBox1);
+}
+
+void TForm1::StoreChoice(int32_t colour, int32_t lineType, int32_t width) {
+  col = colour;
+  ltp = lineType;
+  wid = width;
+  ChoiceStored_ = true;
 }
 
 bool TForm1::SaveDatFile() {
@@ -143,44 +201,42 @@ bool TForm1::SaveDatFile() {
   // One save at a time: between reading the file again and replacing it, no other run may replace
   // it, or one of the two changes would be lost.
   const MyFunc::SaveLock lock(DatFile);
-  if (!lock.Locked()) return false;
+  LockRefused_ = !lock.Locked();
+  if (LockRefused_) return false;
   TSettings now;
   const TFound found = ReadSettings(DatFile, now);
   if (found == TFound::Unreadable) return false;
-  const bool presetsChanged = Fingerprint(ListBox1) != Read_.Presets;
   if (found == TFound::NoFile) {
     // Gone meanwhile, or never there: what this run began with, with its changes.
-    now = TSettings{Read_.Left, Read_.Top, Read_.LastPx, Read_.LastPy,
-                    Read_.col,  Read_.ltp, Read_.wid,    {}};
-    if (!presetsChanged) now.Presets = ListBox1;
+    static_cast<TSettingsValues&>(now) = Read_;
   }
-  // This run's own changes: whatever of its fields differs from what it read.
-  if (Left != Read_.Left || Top != Read_.Top) {
-    now.Left = Left;
-    now.Top = Top;
+  // This run's own changes: each part of which any value differs from what it read, and the
+  // choice that OK confirmed (the dialog closed last decides it, even where it kept what it read).
+  const TSettingsValues& mine = *this;
+  for (const TPart part : {TPart::Window, TPart::EndPoint, TPart::Choice}) {
+    bool changed = part == TPart::Choice && ChoiceStored_;
+    for (const TLine& line : kLines)
+      changed = changed || (line.part == part && !SameValue(mine, Read_, line));
+    if (!changed) continue;
+    for (const TLine& line : kLines)
+      if (line.part == part)
+        std::visit([&](auto member) { now.*member = mine.*member; }, line.value);
   }
-  if (!SameBits(LastPx, Read_.LastPx) || !SameBits(LastPy, Read_.LastPy)) {
-    now.LastPx = LastPx;
-    now.LastPy = LastPy;
-  }
-  if (col != Read_.col || ltp != Read_.ltp || wid != Read_.wid) {
-    now.col = col;
-    now.ltp = ltp;
-    now.wid = wid;
-  }
-  const std::vector<std::u16string>& presets = presetsChanged ? ListBox1 : now.Presets;
+  // The presets: this run's list where nobody else changed the file's meanwhile (or it is gone);
+  // the file's where this run changed nothing (the same list, taken over rather than copied); else
+  // the file's with this run's changes.
+  const bool othersKept = found == TFound::NoFile || AsRead(now.Presets, Read_.Presets);
+  const bool mineKept = AsRead(ListBox1, Read_.Presets);
+  const bool ownList = found == TFound::NoFile || (othersKept && !mineKept);
+  if (!othersKept && !mineKept)
+    now.Presets = WithChanges(std::move(now.Presets), Read_.Presets, ListBox1);
 
+  const std::vector<std::u16string>& presets = ownList ? ListBox1 : now.Presets;
   std::vector<std::u16string> lines;
-  lines.reserve(8 + presets.size());
-  lines.push_back(MyFunc::IntToText(now.Left));
-  lines.push_back(MyFunc::IntToText(now.Top));
-  lines.push_back(MyFunc::FloatToText(now.LastPx));
-  lines.push_back(MyFunc::FloatToText(now.LastPy));
-  lines.push_back(MyFunc::IntToText(now.col));
-  lines.push_back(MyFunc::IntToText(now.ltp));
-  lines.push_back(MyFunc::IntToText(now.wid));
+  lines.reserve(kFirstPresetLine - 1 + presets.size());
+  for (const TLine& line : kLines) lines.push_back(LineText(now, line));
   lines.push_back(MyFunc::IntToText(static_cast<int32_t>(presets.size())));
-  if (presetsChanged) {
+  if (ownList) {
     lines.insert(lines.end(), presets.begin(), presets.end());
   } else {
     // Taken over rather than copied: the list read now is not needed any more.

@@ -24,6 +24,29 @@ bool AnsiHolds(std::u16string_view text) {
 
 }  // namespace
 
+void TForm1::TRunDeadline::Begin() {
+  began_ = MyFunc::FileClock::now();
+  held_ = true;
+  MyFunc::SetHeldFileDeadline(began_ + kHeldWait);
+}
+
+void TForm1::TRunDeadline::ForLastSteps() {
+  // Whatever the run waited for before, these may wait a moment more: the file that they replace
+  // was often just written, and a virus scanner may be looking at it.
+  held_ = true;
+  MyFunc::SetHeldFileDeadline(began_ + kLastWait);
+}
+
+void TForm1::TRunDeadline::ForOwnSave() {
+  held_ = true;
+  MyFunc::SetHeldFileDeadline(MyFunc::FileClock::now() + kHeldWait);
+}
+
+void TForm1::TRunDeadline::End() {
+  if (held_) MyFunc::ClearHeldFileDeadline();
+  held_ = false;
+}
+
 TForm1::TForm1(std::u16string exePath, std::vector<std::u16string> params)
     : ExePath_(std::move(exePath)), Params(std::move(params)) {}
 
@@ -47,9 +70,7 @@ bool TForm1::EndPointMoved() const {
 }
 
 void TForm1::TakeBackExchange(bool utf8) {
-  // Whatever the run waited for before, this last step may wait a moment more: the file that it
-  // replaces was often just written, and a virus scanner may be looking at it.
-  MyFunc::SetHeldFileDeadline(Started_ + kLastWait);
+  Deadline_.ForLastSteps();
   std::u16string message = Notice_;
   if (!utf8 && !AnsiHolds(message)) {
     message = MyFunc::Utf8ToUtf16(Complaint_);
@@ -58,10 +79,16 @@ void TForm1::TakeBackExchange(bool utf8) {
   JwwGaibu::DiscardTempFile(ExchangePathOf(ExePath_), message, utf8);
 }
 
+TTrouble TForm1::SaveTrouble(bool lineRun) const {
+  const MyFunc::FileProblem why = MyFunc::LastFileProblem();
+  if (!LockRefused_) return SettingsNotSaved(why, DatFile, lineRun);
+  const std::u16string lockFile = MyFunc::SaveLock::FileOf(DatFile);
+  return LockNotTaken(why, lockFile, MyFunc::FileThere(lockFile), lineRun);
+}
+
 void TForm1::FormShow() {
   // One deadline for every wait of the run (a file that another program holds for a moment).
-  Started_ = MyFunc::FileClock::now();
-  MyFunc::SetHeldFileDeadline(Started_ + kHeldWait);
+  Deadline_.Begin();
   // No window exists at this point: a line run never creates one, and the Windows dialog is
   // created by its own layer after FormShow has loaded everything it shows.
   AppPath = FolderOf(ExePath_);
@@ -78,9 +105,11 @@ void TForm1::FormShow() {
   if (DatIsExe_ || (ExchangeIsExe_ && IsLineRun()))
     Trouble(NamedAfterOwnFile(DatIsExe_, IsLineRun()));
   // Ended by a signal from here on, a line run leaves no exchange file that the host would read
-  // back as its own input (a dialog run never writes it).
+  // back as its own input (a dialog run never writes it): nothing is drawn, and the end point
+  // stays. Once the settings file holds the new end point, the drawing is committed: the moment
+  // its replacement is in place, in the same step, a signal leaves the exchange file alone.
   MyFunc::SetFileToClearOnSignal(IsLineRun() && !ExchangeIsExe_ ? exchange : std::u16string(),
-                                 kEmptyOutput);
+                                 kEmptyOutput, DatFile);
   // Temporary files of runs that were killed while writing.
   MyFunc::RemoveLeftoverTemporaryFiles(AppPath);
 
@@ -104,11 +133,11 @@ void TForm1::FormShow() {
 void TForm1::FormClose() {
   if (Closed_) return;
   Closed_ = true;
-  // The run's deadline ends with the run: later file operations of the process (a library user's,
-  // the next form's) wait as they would without one.
-  struct EndOfDeadline {
-    ~EndOfDeadline() { MyFunc::ClearHeldFileDeadline(); }
-  } endOfDeadline;
+  CloseFiles();
+  Deadline_.End();  // (should CloseFiles throw, Fail ends it)
+}
+
+void TForm1::CloseFiles() {
   // The dialog run never writes the exchange file: the host would read its own input back as
   // drawing commands.
   if (IsLineRun() && !ExchangeIsExe_) {
@@ -131,7 +160,7 @@ void TForm1::FormClose() {
       TakeBackExchange(utf8);
     } else if (!SaveDatFile() && EndPointMoved()) {
       // The host would draw a line whose end the next run would not start from.
-      Trouble(SettingsNotSaved(MyFunc::LastFileProblem(), DatFile, true));
+      Trouble(SaveTrouble(true));
       TakeBackExchange(utf8);
     } else {
       Finished_ = true;
@@ -149,8 +178,8 @@ void TForm1::FormClose() {
   // The dialog: its changes reach the file, or the user is told that they did not.
   if (!Failed_) {
     // A save of its own, a while after the run began.
-    MyFunc::SetHeldFileDeadline(MyFunc::FileClock::now() + kHeldWait);
-    if (!SaveDatFile()) Trouble(SettingsNotSaved(MyFunc::LastFileProblem(), DatFile, false));
+    Deadline_.ForOwnSave();
+    if (!SaveDatFile()) Trouble(SaveTrouble(false));
   }
 }
 
@@ -163,14 +192,14 @@ void TForm1::Fail() noexcept {
   // A drawing whose end point did not reach the settings file goes too.
   if (IsLineRun() && !Finished_ && !ExchangeIsExe_) {
     try {
-      MyFunc::SetHeldFileDeadline(Started_ + kLastWait);
+      Deadline_.ForLastSteps();
       JwwGaibu::DiscardTempFile(ExchangePathOf(ExePath_));
     } catch (...) {
       // Not even the path could be made: nothing more can be done.
     }
   }
   MyFunc::SetFileToClearOnSignal({}, {});
-  MyFunc::ClearHeldFileDeadline();
+  Deadline_.End();
 }
 
 }  // namespace Unit1

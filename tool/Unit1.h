@@ -22,7 +22,23 @@ namespace Unit1 {
 
 struct TTrouble;
 
-class TForm1 {
+// The values that the settings file keeps on its lines 1 to 7, with the defaults of a file that
+// lacks them (line 8 counts the presets, which fill the lines from 9 on). The one list of them:
+// the form holds them as its fields, and reading, writing and merging the file go through the
+// table of lines in SettingsFile.cpp.
+struct TSettingsValues {
+  // Normal-state window position in screen pixels. The dialog updates it before the form closes;
+  // a line run leaves it as read.
+  int32_t Left = 50;
+  int32_t Top = 50;
+  double LastPx = 0.0;  // the last end point of the last line drawn
+  double LastPy = 0.0;
+  int32_t col = 0;   // colour as a dialog index
+  int32_t ltp = 0;   // line type as a dialog index
+  int32_t wid = -1;  // width; -1: the host's current width
+};
+
+class TForm1 : public TSettingsValues {
  public:
   // exePath: the full path of the running executable; params: the command-line parameters after it.
   TForm1(std::u16string exePath, std::vector<std::u16string> params);
@@ -31,19 +47,10 @@ class TForm1 {
   std::u16string AppPath;  // folder of the executable, ending in a path separator
   std::u16string DatFile;  // the executable's path with the extension ".dat"
   std::unique_ptr<JwwGaibu::TJGdata> JG;
-  double LastPx = 0.0;  // the last end point of the last line drawn
-  double LastPy = 0.0;
-  int32_t col = 0;   // colour as a dialog index
-  int32_t ltp = 0;   // line type as a dialog index
-  int32_t wid = -1;  // width; -1: the host's current width
+  // LastPx, LastPy, col, ltp, wid and the window's Left and Top: TSettingsValues.
 
   // The preset list (the items of the dialog's list box), in list order.
   std::vector<std::u16string> ListBox1;
-
-  // Normal-state window position in screen pixels, read from and written to the settings file.
-  // The dialog updates it before the form closes; a line run leaves it as read.
-  int32_t Left = 50;
-  int32_t Top = 50;
 
   // The whole work of a run up to the point where the dialog would wait for the user: paths,
   // settings file, exchange object, exchange file. A line run goes on with the line modes and
@@ -62,12 +69,17 @@ class TForm1 {
   // remembered, so that SaveDatFile leaves it alone: the user's presets are still in it.
   void OpenDatFile();
   // Saves what this run changed (its own fields that differ from what the settings file held when
-  // the run began) into the settings file as it is now, under a lock that keeps two saves apart,
-  // so that a dialog and a line run at the same moment never undo each other. The file is replaced
+  // the run began, the choice that OK stored, and the presets it added and removed) into the
+  // settings file as it is now, under a lock that keeps two saves apart, so that a dialog and a
+  // line run, or two dialogs, at the same moment never undo each other. The file is replaced
   // (its data on the disk before the move); on failure the previous one stays. Returns false on
   // failure (MyFunc::LastFileProblem says why), and when the file is not to be written: it could
   // not be read, or it is the executable itself.
   bool SaveDatFile();
+  // OK in the dialog: the controls' choice becomes the stored one. It is saved as this run's own
+  // change even where it equals what the run read: of two dialogs open at once, the one closed
+  // last with OK decides the colour, line type and width.
+  void StoreChoice(int32_t colour, int32_t lineType, int32_t width);
 
   // Runs work, the whole of a run (FormShow; for a dialog run also the dialog and FormClose), and
   // returns the exit status of the process: 0 when the run ended as it should, 1 when it failed.
@@ -117,12 +129,32 @@ class TForm1 {
 
  private:
   // The values of the settings file as this run found it (the defaults where it had none); the
-  // preset list only by a fingerprint, so that a long one is not held twice.
-  struct TSettingsRead {
-    int32_t Left = 50, Top = 50;
-    double LastPx = 0.0, LastPy = 0.0;
-    int32_t col = 0, ltp = 0, wid = -1;
-    std::uint64_t Presets = 0;
+  // preset list only by a fingerprint of each entry, so that a long one is not held twice.
+  struct TSettingsRead : TSettingsValues {
+    std::vector<std::uint64_t> Presets;
+  };
+
+  // The run's deadline for a file that another program holds (MyFunc::SetHeldFileDeadline): one
+  // holder from FormShow until the form is closed (or the run fails), through which every wait of
+  // the run is bounded and which lets go when the run ends, so that later file operations of the
+  // process (a library user's, the next form's) wait as they would without one.
+  class TRunDeadline {
+   public:
+    TRunDeadline() = default;
+    TRunDeadline(const TRunDeadline&) = delete;
+    TRunDeadline& operator=(const TRunDeadline&) = delete;
+    ~TRunDeadline() { End(); }
+    // The run begins: reads, replacements, the lock and deletions wait until kHeldWait from now.
+    void Begin();
+    // What leaves the host nothing to draw after a failure: until kLastWait from the beginning.
+    void ForLastSteps();
+    // A dialog's save, a while after the run began: kHeldWait from now.
+    void ForOwnSave();
+    void End();
+
+   private:
+    MyFunc::FileClock::time_point began_{};
+    bool held_ = false;
   };
 
   // The run cannot do what it should: exit status 1, and what to say.
@@ -130,17 +162,24 @@ class TForm1 {
   // Leaves the host nothing to draw (JwwGaibu::DiscardTempFile), with the notice as its error
   // message where the file can still take one.
   void TakeBackExchange(bool utf8);
+  // FormClose's work with the files: the exchange file (line run), the exchange object, the
+  // settings file.
+  void CloseFiles();
+  // What to say when SaveDatFile failed: the lock that it could not take, or the file.
+  TTrouble SaveTrouble(bool lineRun) const;
   bool EndPointMoved() const;
 
   std::u16string ExePath_;
   std::vector<std::u16string> Params;
-  MyFunc::FileClock::time_point Started_{};
+  TRunDeadline Deadline_;
   TSettingsRead Read_;
   bool Closed_ = false;
   bool Failed_ = false;           // the run did not end as it should (exit status 1)
   bool ExchangeWritten_ = false;  // the new exchange file is in place
   bool Finished_ = false;         // ... and the settings file follows it: nothing to take back
   bool DatUnreadable_ = false;    // a settings file is there, but it could not be read
+  bool LockRefused_ = false;      // the last SaveDatFile could not take the save lock
+  bool ChoiceStored_ = false;     // OK stored the dialog's choice (StoreChoice)
   bool DatIsExe_ = false;         // the settings path names the executable itself
   bool ExchangeIsExe_ = false;    // ... the exchange path does
   std::string Complaint_;

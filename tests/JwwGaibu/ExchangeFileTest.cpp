@@ -129,6 +129,25 @@ TEST(OutputBuffer, NoteErrorAndDeletionAreRecordsOfTheirOwnThatTheReaderSkips) {
   EXPECT_EQ(back.CurLGrp, 0);
 }
 
+// A text with a line break would make the rest of it a record of its own, which the host obeys:
+// "0 0 500 500" on a line of its own is a line. The note and the error record keep their text on
+// one line, every run of control characters a blank.
+TEST(OutputBuffer, ANoteOrAnErrorNeverBecomesASecondRecord) {
+  TJGdata d;
+  d.S_Comment(u"a\r\n0 0 500 500");
+  d.S_Error(u"x\n0 0 500 500\r\nx\t.dat");
+  ASSERT_EQ(d.t_MemN, 2);
+  EXPECT_EQ(d.t_Mem[0], u"h#a 0 0 500 500");
+  EXPECT_EQ(d.t_Mem[1], u"hex 0 0 500 500 x .dat");
+
+  TempDir t;
+  const std::u16string fn = t.U16("JWC_TEMP.TXT");
+  ASSERT_TRUE(d.SaveTempFile(fn));
+  EXPECT_EQ(ReadBytes(t / "JWC_TEMP.TXT"), "h#a 0 0 500 500\r\nhex 0 0 500 500 x .dat\r\n");
+  ASSERT_TRUE(DiscardTempFile(fn, u"reason\r\n0 0 500 500", false));
+  EXPECT_EQ(ReadBytes(t / "JWC_TEMP.TXT"), "hereason 0 0 500 500\r\n");
+}
+
 TEST(ExchangeObject, CopyEntAttrCopiesAllSevenFields) {
   TJwwEntAttr a{};
   const TJwwEntAttr b{1, 2, 3, 4, 5, 6, 7};

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -396,6 +403,38 @@ TEST_F(TextFileTest, UnreadableFileCallsNothingAndSaysWhy) {
   EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::None);
 }
 
+#ifndef _WIN32
+// A pipe, a device or a socket where a file should be (or a link to one) is there, but it is no
+// file to read: reading it would wait for a writer that never comes, or hand over bytes without
+// end. It is neither opened for long nor taken for a missing file, which a reader would take for
+// empty data.
+TEST_F(TextFileTest, APipeDeviceOrSocketIsThereButCannotBeRead) {
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (dir_ / "socket").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path) << "temporary folder too deep for a socket";
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  fs::create_symlink("/dev/zero", dir_ / "to-zero");
+  fs::create_symlink(dir_ / "fifo", dir_ / "to-fifo");
+  for (const char* name : {"fifo", "socket", "to-zero", "to-fifo"}) {
+    SCOPED_TRACE(name);
+    int calls = 0;
+    TextEncoding encoding{};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(
+        MyFunc::ReadTextFileLines(At(name), encoding, [&calls](std::u16string_view) { ++calls; }));
+    EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::NotAFile);
+    EXPECT_EQ(calls, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  }
+  close(sock);
+}
+#endif
+
 TEST_F(TextFileTest, InvalidInputBecomesReplacementCharacters) {
   struct Case {
     std::string bytes;
@@ -651,6 +690,24 @@ TEST_F(TextFileTest, ReadOnlyTargetIsNotReplaced) {
   EXPECT_EQ(ReadBytes(dir_ / "settings.dat"), "new\r\n");
 }
 
+// A scratch file of another program's exchange with us (the host's exchange file) is replaced
+// whatever its mark, and the new one carries none: its owner may read and write it.
+TEST_F(TextFileTest, AReadOnlyMarkToBeClearedGoesWithTheFile) {
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (const fs::perms before : {readOnly, fs::perms::none}) {
+    SCOPED_TRACE(before == readOnly ? "read-only" : "no permission at all");
+    WriteBytes(dir_ / "JWC_TEMP.TXT", "hq\r\nhp1 1 2\r\n");
+    fs::permissions(dir_ / "JWC_TEMP.TXT", before);
+    EXPECT_TRUE(MyFunc::WriteTextFile(At("JWC_TEMP.TXT"), {u"1 2 3 4"}, false, MyFunc::Sync::No,
+                                      MyFunc::ReadOnlyMark::Clear));
+    const fs::perms now = fs::status(dir_ / "JWC_TEMP.TXT").permissions();
+    EXPECT_NE(now & fs::perms::owner_write, fs::perms::none);
+    EXPECT_NE(now & fs::perms::owner_read, fs::perms::none);
+    EXPECT_EQ(ReadBytes(dir_ / "JWC_TEMP.TXT"), "1 2 3 4\r\n");
+    EXPECT_EQ(Listing(dir_), std::set<std::u16string>{u"JWC_TEMP.TXT"});
+  }
+}
+
 // Two savers of one file, one after the other: the second waits for the first until the deadline,
 // and takes the lock once the first has let go. The lock file exists only while it is held.
 TEST_F(TextFileTest, SaveLockKeepsTwoSavesApart) {
@@ -683,6 +740,51 @@ TEST_F(TextFileTest, SaveLockKeepsTwoSavesApart) {
   EXPECT_FALSE(MyFunc::SaveLock(At("gone/tovrin.dat")).Locked());
   EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::NotThere);
   EXPECT_TRUE(Listing(dir_).empty());
+}
+
+// What stands in the lock file's place and is no lock file is refused at once, not waited for as
+// another saver: a folder, a link (whatever it leads to stays as it is), a pipe. A lock file that
+// is there and may only be read (left by a saver of another user) still locks.
+TEST_F(TextFileTest, SaveLockRefusesWhatIsNoLockFileAtOnce) {
+  const std::u16string target = At("tovrin.dat");
+  const fs::path lock = dir_ / "tovrin.dat.lock";
+  EXPECT_EQ(MyFunc::SaveLock::FileOf(target), At("tovrin.dat.lock"));
+  MyFunc::SetHeldFileDeadline(MyFunc::FileClock::now() + std::chrono::seconds(5));
+  const auto refusedAtOnce = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const auto start = MyFunc::FileClock::now();
+    EXPECT_FALSE(MyFunc::SaveLock(target).Locked());
+    EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::NotAFile);
+    EXPECT_LT(MyFunc::FileClock::now() - start, std::chrono::seconds(1)) << "waited";
+  };
+  fs::create_directory(lock);
+  refusedAtOnce("a folder");
+  EXPECT_TRUE(fs::is_directory(lock));
+  fs::remove(lock);
+
+  WriteBytes(dir_ / "elsewhere.txt", "a file of the user's");
+  std::error_code ec;
+  fs::create_symlink(dir_ / "elsewhere.txt", lock, ec);
+  if (!ec) {
+    refusedAtOnce("a link");
+    EXPECT_EQ(ReadBytes(dir_ / "elsewhere.txt"), "a file of the user's");
+    EXPECT_TRUE(fs::is_symlink(lock));
+    fs::remove(lock);
+  }
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0);
+  refusedAtOnce("a pipe");
+  fs::remove(lock);
+
+  // (On Windows a lock file goes with its holder's handle, so none is ever left behind.)
+  WriteBytes(lock, "");
+  fs::permissions(lock, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  {
+    const MyFunc::SaveLock readOnly(target);
+    EXPECT_TRUE(readOnly.Locked());
+  }
+#endif
+  MyFunc::ClearHeldFileDeadline();
 }
 
 TEST(ExtendedLengthPath, GivesTheFormThatTheSystemPassesOnUnparsed) {
@@ -812,6 +914,25 @@ TEST_F(TextFileTest, FileThereAnswersTrueForFilesOnly) {
   EXPECT_TRUE(MyFunc::FileThere(At("to-file")));
   EXPECT_FALSE(MyFunc::FileThere(At("to-folder")));
   EXPECT_FALSE(MyFunc::FileThere(At("dangling")));
+}
+
+// The overwrite in place is the way out when a folder takes no new files: a link in the file's
+// place may lead out of it to a file that the user may write but that is nobody's input, and
+// must not be cut. The file itself is overwritten, after the UTF-8 mark where it has one.
+TEST_F(TextFileTest, OverwriteWithLineCutsTheFileButNothingALinkLeadsTo) {
+  fs::create_directory(dir_ / "folder");
+  WriteBytes(dir_ / "folder" / "plain.txt", "\xEF\xBB\xBFhp1 1 2\r\nhp2 3 4\r\n");
+  EXPECT_TRUE(MyFunc::OverwriteWithLine(At("folder/plain.txt"), "hq"));
+  EXPECT_EQ(ReadBytes(dir_ / "folder" / "plain.txt"), "\xEF\xBB\xBFhq\r\n");
+
+  WriteBytes(dir_ / "outside.txt", "a file of the user's\r\n");
+  std::error_code ec;
+  fs::create_symlink(dir_ / "outside.txt", dir_ / "folder" / "JWC_TEMP.TXT", ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here";
+  EXPECT_FALSE(MyFunc::OverwriteWithLine(At("folder/JWC_TEMP.TXT"), "hq"));
+  EXPECT_EQ(MyFunc::LastFileProblem(), MyFunc::FileProblem::NotAFile);
+  EXPECT_EQ(ReadBytes(dir_ / "outside.txt"), "a file of the user's\r\n");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "folder" / "JWC_TEMP.TXT"));
 }
 
 TEST_F(TextFileTest, EraseFileDeletesOnlyAFileThatIsThere) {

@@ -39,6 +39,22 @@ TEST(TextRoutines, StripBlanksRemovesBlanksIdeographicSpacesAndControls) {
   EXPECT_EQ(StripBlanks(u"\x7F"), u"\x7F");
 }
 
+TEST(TextRoutines, OneLineTurnsEveryRunOfControlsIntoOneBlank) {
+  const struct {
+    std::u16string in, out;
+  } cases[] = {
+      {u"x\r\n0 0 500 500\r\nx.dat", u"x 0 0 500 500 x.dat"},  // CR LF is one run
+      {u"a\rb\nc\td", u"a b c d"},
+      {u"\n\nlead", u" lead"},
+      {u"trail\r", u"trail "},
+      {std::u16string(u"a\0\x1F b", 5),
+       u"a  b"},  // NUL and unit separator, then a blank of its own
+      {u"線 \u3000\x7F ok", u"線 \u3000\x7F ok"},  // blanks and DEL are no line breaks: kept
+      {u"", u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OneLine(c.in), c.out);
+}
+
 TEST(TextRoutines, NarrowCharsAndSurrogates) {
   struct Case {
     char16_t unit;

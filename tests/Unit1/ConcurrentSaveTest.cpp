@@ -4,9 +4,12 @@
 // it is by then, or one undoes the other.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "DialogModel.h"
 #include "MyFunc.h"
 #include "NothingToDraw.h"
 #include "TempDir.h"
@@ -110,6 +113,132 @@ TEST(ConcurrentSave, ALockHeldPastTheDeadlineCostsTheLineOrTheDialogsChanges) {
     EXPECT_EQ(status, 1);
     EXPECT_NE(run.Complaint().find("cannot be saved"), std::string::npos) << run.Complaint();
     EXPECT_FALSE(run.Notice().empty());
+    EXPECT_EQ(ReadBytes(f.t / "tovrin.dat"), before);
+    if (lineRun) {
+      EXPECT_TRUE(tovrin_test::LeavesNothingToDraw(ReadBytes(f.t / "JWC_TEMP.TXT")));
+    }
+  }
+}
+
+// The settings opened twice (two dialogs at once, each read the same file): each saves its preset
+// list as changes, what it added and removed relative to what it read, into the list as the file
+// holds it then; the colour, line type and width are those of the dialog closed last with OK.
+// Driven through the dialog's model and the form's close, as the Windows dialog drives them.
+struct DialogUse {
+  std::vector<std::u16string> add;  // presets added with 登録→, the colour index as the text
+  std::vector<int32_t> remove;      // then presets deleted with 削除←, by their index then
+  int32_t colour = -1;              // chosen and confirmed with OK; -1: closed with Cancel
+};
+void Use(TForm1& form, const DialogUse& use) {
+  Unit1::TDialogModel model(form);
+  model.Fill();
+  for (const std::u16string& p : use.add) {
+    model.ComboBox1Index = MyFunc::ToInt(p);
+    model.Button3Click();
+  }
+  for (const int32_t i : use.remove) {
+    model.ListBox1Index = i;
+    model.Button4Click();
+  }
+  if (use.colour < 0) {
+    model.Button2Click();
+  } else {
+    model.ComboBox1Index = use.colour;
+    model.Button1Click();
+  }
+}
+
+TEST(ConcurrentSave, TwoDialogsAtOnceKeepBothChangesAndTheChoiceOfTheOneClosedLast) {
+  const std::u16string a = u"C=11 L=0 W=", b = u"C=12 L=0 W=", c = u"C=13 L=0 W=";
+  const struct {
+    const char* why;
+    std::vector<std::u16string> presets;  // in the file when both open
+    DialogUse first, last;                // the dialog closed first, and the one closed last
+    std::vector<std::u16string> saved;
+    int32_t colour;
+  } cases[] = {
+      {"each adds a preset",
+       {a},
+       {{u"2"}, {}, 2},
+       {{u"3"}, {}, 3},
+       {a, u"C=2 L=0 W=", u"C=3 L=0 W="},
+       3},
+      {"the last confirms the colour it read", {a}, {{}, {}, 5}, {{}, {}, 0}, {a}, 0},
+      {"the last is cancelled", {a}, {{}, {}, 5}, {{u"4"}, {}, -1}, {a, u"C=4 L=0 W="}, 5},
+      {"one deletes, the other adds", {a, b}, {{}, {0}, 1}, {{u"2"}, {}, 1}, {b, u"C=2 L=0 W="}, 1},
+      {"both delete the same one", {a, b, c}, {{}, {1}, 1}, {{}, {1}, 1}, {a, c}, 1},
+      {"the same entry twice, one of them deleted",
+       {a, a},
+       {{u"2"}, {}, 1},
+       {{}, {0}, 1},
+       {a, u"C=2 L=0 W="},
+       1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.why);
+    Folder f;
+    std::string file =
+        kBom + "30\r\n40\r\n7\r\n8\r\n0\r\n0\r\n-1\r\n" + std::to_string(k.presets.size()) + "\r\n";
+    for (const std::u16string& p : k.presets) file += MyFunc::Utf16ToUtf8(p) + "\r\n";
+    WriteBytes(f.t / "tovrin.dat", file);
+    TForm1 first(f.Exe(), {}), last(f.Exe(), {});
+    first.FormShow();
+    last.FormShow();
+    Use(first, k.first);
+    Use(last, k.last);
+    first.FormClose();
+    last.FormClose();
+    EXPECT_TRUE(first.Notice().empty() && last.Notice().empty());
+    TForm1 next(f.Exe(), {});
+    next.FormShow();
+    EXPECT_EQ(next.ListBox1, k.saved);
+    EXPECT_EQ(next.col, k.colour);
+  }
+}
+
+// The settings file removed while a run works (by hand, by a sync client): the save writes what the
+// run began with and its own changes, the presets it read among them, changed or not.
+TEST(ConcurrentSave, AFileRemovedMeanwhileGetsWhatTheRunBeganWith) {
+  for (const bool presetAdded : {false, true}) {
+    SCOPED_TRACE(presetAdded ? "a preset added" : "the presets as read");
+    Folder f;
+    TForm1 line(f.Exe(), {u"/R0"});
+    line.FormShow();  // read, drawn, saved: (110, 70), the file's preset
+    TForm1 dialog(f.Exe(), {});
+    dialog.FormShow();
+    if (presetAdded) dialog.ListBox1.push_back(u"C=5 L=0 W=");
+    std::filesystem::remove(f.t / "tovrin.dat");
+    dialog.FormClose();
+    EXPECT_TRUE(dialog.Notice().empty());
+    EXPECT_EQ(ReadBytes(f.t / "tovrin.dat"),
+              kBom + "30\r\n40\r\n110\r\n70\r\n0\r\n0\r\n-1\r\n" +
+                  (presetAdded ? "2\r\nC=1 L=1 W=\r\nC=5 L=0 W=\r\n" : "1\r\nC=1 L=1 W=\r\n"));
+  }
+}
+
+// A folder of the lock's name is no saver to wait for: the save fails at once, and what the user
+// reads names the lock file (not the settings file) and says to delete it.
+TEST(ConcurrentSave, AFolderInTheLocksPlaceIsNamedAndNotWaitedFor) {
+  for (const bool lineRun : {true, false}) {
+    SCOPED_TRACE(lineRun ? "line run" : "dialog run");
+    Folder f;
+    const std::string before = ReadBytes(f.t / "tovrin.dat");
+    std::filesystem::create_directory(f.t / "tovrin.dat.lock");
+    TForm1 run(f.Exe(),
+               lineRun ? std::vector<std::u16string>{u"/R0"} : std::vector<std::u16string>{});
+    const auto start = std::chrono::steady_clock::now();
+    const int status = run.RunGuarded([&run, lineRun] {
+      run.FormShow();
+      if (lineRun) return;
+      UseTheDialog(run);
+      run.FormClose();
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "waited";
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(run.Complaint().find("tovrin.dat.lock is a folder or a link"), std::string::npos)
+        << run.Complaint();
+    EXPECT_NE(run.Notice().find(u"tovrin.dat.lock"), std::u16string::npos);
+    EXPECT_NE(run.Notice().find(u"削除"), std::u16string::npos);
     EXPECT_EQ(ReadBytes(f.t / "tovrin.dat"), before);
     if (lineRun) {
       EXPECT_TRUE(tovrin_test::LeavesNothingToDraw(ReadBytes(f.t / "JWC_TEMP.TXT")));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -121,6 +122,23 @@ TEST_F(HeldFile, SettingsFileHeldThroughTheRunKeepsItsPresetsAndNothingIsDrawn) 
       Unit1::SettingsUnreadable(MyFunc::FileProblem::Held, f.t.U16("tovrin.dat"), true).Notice;
   EXPECT_EQ(ReadBytes(f.t / "JWC_TEMP.TXT"), "he" + MyFunc::EncodeAnsi(notice) + "\r\n");
   EXPECT_EQ(tovrin_test::EntryCount(f.t.path()), 2u);
+}
+
+// The read-only attribute on the host's exchange file (a folder copied from a CD, a tool that
+// marked it) is no hold to wait for and no reason to leave the host its own input: the mark goes
+// with the file, at once, and the line is drawn. On the settings file the mark is the user's word
+// and is kept (ReadOnlySettingsFile.*).
+TEST_F(HeldFile, AReadOnlyExchangeFileIsReplacedAtOnce) {
+  const Reference ref = Unheld(true);
+  Folder f(true);
+  const std::wstring exchange = (f.t / "JWC_TEMP.TXT").wstring();
+  ASSERT_TRUE(SetFileAttributesW(exchange.c_str(), FILE_ATTRIBUTE_READONLY));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(f.LineRun(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_EQ(ReadBytes(f.t / "JWC_TEMP.TXT"), ref.exchange);
+  EXPECT_EQ(ReadBytes(f.t / "tovrin.dat"), ref.settings);
+  EXPECT_FALSE(GetFileAttributesW(exchange.c_str()) & FILE_ATTRIBUTE_READONLY);
 }
 
 // A folder deeper than MAX_PATH, as a tool installed deep in a project tree has: the whole run

@@ -307,6 +307,39 @@ TEST_F(DialogTest, PresetsAreAddedSelectedByMouseAndKeyboardAndDeleted) {
                                                                  "-1", "1", "C=10 L=10 W=15"}));
 }
 
+// The settings opened twice: two runs of tovrin.exe show their dialogs over one settings file at
+// the same time, each adds a preset with 登録→ and is closed with OK, one after the other. The
+// file keeps both presets after the one it held, and the colour, line type and width of the
+// dialog closed last.
+TEST_F(DialogTest, TwoDialogsAtOnceKeepBothPresetsAndTheChoiceOfTheOneClosedLast) {
+  WriteSettings(Settings(), {"60", "70", "0", "0", "0", "0", "-1", "1", "C=1 L=1 W="});
+  TovrinRun first(exe_);
+  const HWND firstWindow = first.WaitForDialog();
+  ASSERT_NE(firstWindow, nullptr);
+  TovrinRun last(exe_);
+  const HWND lastWindow = last.WaitForDialog();
+  ASSERT_NE(lastWindow, nullptr);
+  Dialog a(firstWindow), b(lastWindow);
+  EXPECT_EQ(a.PresetCount(), 1);
+  EXPECT_EQ(b.PresetCount(), 1);
+
+  a.ChooseColour(2);
+  a.ChooseLineType(3);
+  a.TypeWidth(L"20");
+  a.Click(a.button3);  // 登録→ C=2 L=3 W=20
+  b.ChooseColour(5);
+  b.ChooseLineType(6);
+  b.TypeWidth(L"35");
+  b.Click(b.button3);  // 登録→ C=5 L=6 W=35
+  a.Click(a.button1);
+  EXPECT_EQ(first.WaitForEnd(), 0u);
+  b.Click(b.button1);
+  EXPECT_EQ(last.WaitForEnd(), 0u);
+  EXPECT_EQ(SettingsLines(Settings()),
+            (std::vector<std::string>{"60", "70", "0", "0", "5", "6", "35", "3",
+                                      "C=1 L=1 W=", "C=2 L=3 W=20", "C=5 L=6 W=35"}));
+}
+
 TEST_F(DialogTest, PresetsFromTheSettingsFileAreShownAndKeptInOrder) {
   WriteSettings(Settings(), {"60", "70", "0", "0", "0", "0", "-1", "9", "C=2 L=3 W=20", "abc", "",
                              "C=265 L=50 W=100"});

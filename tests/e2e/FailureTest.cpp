@@ -12,15 +12,19 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -277,6 +281,84 @@ INSTANTIATE_TEST_SUITE_P(Termination, Signal,
                            return std::string(signal.param.name);
                          });
 
+// SIGTERM or SIGINT at any moment of a line run, from its start to past its end: the host draws
+// the line and the next run starts from its end, or the host draws nothing and the next run
+// starts where it did before. Never one without the other, and nothing left in the folder (no
+// temporary file, no lock). The host's own file starts with "hq", as the host writes it, so a run
+// ended before it could touch anything leaves the host nothing to draw as well.
+TEST_F(NativeRun, ASignalAtAnyMomentLeavesTheDrawingAndItsEndPointInStep) {
+  const std::string host = "hq\r\n" + HostExchange();
+  const auto prepare = [&](const HostFolder& h) {
+    e2e::WriteBytes(h.exchange(), host);
+    e2e::WriteBytes(h.settings(), Settings(2));
+  };
+  HostFolder h;
+  std::vector<std::string> toolAndSettings = {h.tool().filename().string(),
+                                              h.settings().filename().string()};
+  std::sort(toolAndSettings.begin(), toolAndSettings.end());
+  // How long an undisturbed run takes here, from the start of its process to its end.
+  std::vector<std::chrono::microseconds> took;
+  for (int i = 0; i < 5; ++i) {
+    prepare(h);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Wait(Start(h.tool(), {"/R0"}, h.capture())), 0) << h.err();
+    took.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start));
+  }
+  std::sort(took.begin(), took.end());
+  const auto run = took[took.size() / 2];
+
+  // Delays spread evenly over the run and a fifth beyond it, in a shuffled order. A sanitizer's
+  // build runs several times slower: fewer of them there, for its checks of the same ways out.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kKills = 60;
+#else
+  constexpr int kKills = 300;
+#endif
+  std::mt19937 random(29);
+  std::vector<int> order(kKills);
+  for (int i = 0; i < kKills; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), random);
+  int drawn = 0, nothing = 0, bySignal = 0;
+  for (int i = 0; i < kKills; ++i) {
+    const auto delay = run * 6 * order[i] / (5 * kKills);
+    const int sig = i % 2 ? SIGINT : SIGTERM;
+    prepare(h);
+    const pid_t pid = Start(h.tool(), {"/R0"}, h.capture());
+    std::this_thread::sleep_for(delay);
+    kill(pid, sig);
+    const int status = Wait(pid);
+    bySignal += status == 128 + sig;
+    const auto exchange = e2e::ReadBytes(h.exchange());
+    const auto settings = e2e::ReadBytes(h.settings());
+    const bool nothingToDraw =
+        !exchange || *exchange == host || tovrin_test::LeavesNothingToDraw(*exchange);
+    if (exchange == kNewExchange && settings == SettingsAfter(2)) {
+      ++drawn;
+    } else if (nothingToDraw && settings == Settings(2)) {
+      ++nothing;
+    } else {
+      ADD_FAILURE() << "signal " << sig << " after " << delay.count() << " us (a run takes "
+                    << run.count() << " us), status " << status << ": the exchange file holds "
+                    << (exchange ? e2e::Show(*exchange) : "nothing") << ", the settings file "
+                    << (settings == SettingsAfter(2) ? "the new end point"
+                        : settings == Settings(2)    ? "the old end point"
+                                                     : "something else");
+    }
+    std::vector<std::string> names = e2e::Listing(h.folder());
+    std::erase(names, "JWC_TEMP.TXT");
+    EXPECT_EQ(names, toolAndSettings)
+        << "left over after signal " << sig << " at " << delay.count() << " us";
+  }
+  std::printf(
+      "%d signals over a run of %lld us: %d drawn with the end point stored, %d nothing "
+      "drawn with the end point kept; %d ended by the signal\n",
+      kKills, static_cast<long long>(run.count()), drawn, nothing, bySignal);
+  // The delays cover the whole run, so both outcomes must have come up.
+  EXPECT_GT(drawn, 0);
+  EXPECT_GT(nothing, 0);
+}
+
 TEST_F(NativeRun, AFolderThatRefusesNewFilesGetsNothingToDrawAndKeepsThePresets) {
   ChildSetup s;
   if (!Unprivileged(s)) GTEST_SKIP() << "running as root without a user \"nobody\" to drop to";
@@ -331,6 +413,212 @@ TEST_F(NativeRun, AFileThatMayNotBeReadGetsNoLineDrawnAndKeepsTheSettings) {
       EXPECT_TRUE(Temporaries(h.folder()).empty());
       EXPECT_EQ(e2e::Listing(h.folder()).size(), 3u);
     }
+  }
+}
+
+// A pipe, a link to a device or a socket in the place of either file is there, but no file: a line
+// run reads nothing from it (neither made-up data nor an endless wait), draws nothing and keeps
+// the end point. The host gets an error record in the exchange file's place.
+TEST_F(NativeRun, APipeDeviceOrSocketInAFilesPlaceIsAFileThatCannotBeRead) {
+  for (const bool exchange : {true, false}) {
+    for (const std::string kind : {"pipe", "device", "socket"}) {
+      SCOPED_TRACE((exchange ? "exchange file: " : "settings file: ") + kind);
+      HostFolder h;
+      e2e::WriteBytes(h.exchange(), HostExchange());
+      e2e::WriteBytes(h.settings(), Settings(5));
+      const fs::path place = exchange ? h.exchange() : h.settings();
+      fs::remove(place);
+      int sock = -1;
+      if (kind == "pipe") {
+        ASSERT_EQ(mkfifo(place.c_str(), 0644), 0);
+      } else if (kind == "device") {
+        fs::create_symlink("/dev/zero", place);
+      } else {
+        sock = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = place.string();
+        ASSERT_LT(path.size(), sizeof address.sun_path);
+        path.copy(address.sun_path, path.size());
+        ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+      }
+      const pid_t pid = Start(h.tool(), {"/R2"}, h.capture());
+      int status = -1;
+      for (int i = 0; i < 1000 && status < 0; ++i) {
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) == pid) status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128;
+        if (status < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (status < 0) {
+        kill(pid, SIGKILL);
+        Wait(pid);
+        FAIL() << "the run waited on the " << kind;
+      }
+      if (sock >= 0) close(sock);
+      EXPECT_EQ(status, 1);
+      const std::string err = h.err();
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+      EXPECT_NE(err.find("no ordinary file"), std::string::npos) << err;
+      if (exchange) {
+        EXPECT_NE(tovrin_test::ErrorRecordText(e2e::ReadBytes(h.exchange()).value_or("")), "")
+            << "an error record in place of the " << kind;
+        EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(5));
+      } else {
+        EXPECT_NE(tovrin_test::ErrorRecordText(e2e::ReadBytes(h.exchange()).value_or("")), "");
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(place))) << "left as it was";
+      }
+      EXPECT_TRUE(Temporaries(h.folder()).empty());
+    }
+  }
+}
+
+// The exchange file a link to a file outside the folder, the folder closed to new files and
+// deletions: neither the run's last way out ("hq" in place) nor the signal handler's writes
+// through the link. The file it leads to may be anybody's that the user may write.
+TEST_F(NativeRun, NoWriteGoesThroughALinkOutOfTheFolder) {
+  ChildSetup s;
+  if (!Unprivileged(s)) GTEST_SKIP() << "running as root without a user \"nobody\" to drop to";
+  for (const bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "ended by SIGTERM while reading" : "a run that fails");
+    HostFolder h;
+    const fs::path outside = h.folder().parent_path() / "outside.txt";
+    std::string input = HostExchange();
+    // Long enough to be read when the signal comes.
+    if (bySignal)
+      while (input.size() < (32u << 20)) input += "hp3 1 2\r\n";
+    e2e::WriteBytes(outside, input);
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write |
+                                 fs::perms::group_read | fs::perms::group_write |
+                                 fs::perms::others_read | fs::perms::others_write);
+    fs::create_symlink(outside, h.exchange());
+    e2e::WriteBytes(h.settings(), Settings(5));
+    // 0555: nothing may be created or deleted in the folder.
+    h.OpenToOthers(fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const pid_t pid = Start(h.tool(), {"/R0"}, h.capture(), s);
+    if (bySignal) {
+      for (int i = 0; i < 100000 && !HandlerInstalled(pid, SIGTERM); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      kill(pid, SIGTERM);
+      EXPECT_EQ(Wait(pid), 128 + SIGTERM);
+    } else {
+      EXPECT_EQ(Wait(pid), 1);
+    }
+    EXPECT_TRUE(e2e::ReadBytes(outside) == input)
+        << "the file outside was written through the link";
+    EXPECT_TRUE(fs::is_symlink(h.exchange()));
+    EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(5));
+  }
+}
+
+// The exchange file is the host's scratch file: a read-only mark on it protects nothing of the
+// user's, so where the folder takes new files it is replaced all the same, with the drawing when
+// it could be read, else with the error record that says why (not deleted, which would leave the
+// host with neither its input nor a reason).
+TEST_F(NativeRun, AReadOnlyOrUnreadableExchangeFileIsReplacedWhereTheFolderAllows) {
+  ChildSetup s;
+  if (!Unprivileged(s)) GTEST_SKIP() << "running as root without a user \"nobody\" to drop to";
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (const fs::perms mode : {readOnly, fs::perms::none}) {
+    SCOPED_TRACE(mode == readOnly ? "read-only" : "no permission at all");
+    HostFolder h;
+    e2e::WriteBytes(h.exchange(), HostExchange());
+    e2e::WriteBytes(h.settings(), Settings(5));
+    fs::permissions(h.settings(), fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(h.exchange(), mode);
+    h.OpenToOthers(fs::perms::all);
+    const int status = Wait(Start(h.tool(), {"/R0"}, h.capture(), s));
+    const std::string exchange = e2e::ReadBytes(h.exchange()).value_or("(none)");
+    if (mode == readOnly) {
+      EXPECT_EQ(status, 0) << h.err();
+      EXPECT_EQ(exchange, kNewExchange);
+      EXPECT_EQ(e2e::ReadBytes(h.settings()), SettingsAfter(5));
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(tovrin_test::ErrorRecordText(exchange).find("JWC_TEMP.TXT"), std::string::npos)
+          << e2e::Show(exchange);
+      EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(5));
+    }
+    EXPECT_EQ(e2e::Listing(h.folder()).size(), 3u);
+  }
+}
+
+// A POSIX file name may hold line breaks. The error record names the settings file, and the
+// exchange file holds one record per line: a name with CR LF and "0 0 500 500" in it would put a
+// line into the host's drawing, and standard error would get three lines for one complaint.
+TEST_F(NativeRun, AFileNameWithLineBreaksStaysOnTheLineOfItsMessage) {
+  HostFolder h("host", "x\r\n0 0 500 500\r\nx");
+  e2e::WriteBytes(h.exchange(), HostExchange());
+  e2e::WriteBytes(h.settings(), Settings(1));
+  fs::permissions(h.settings(), fs::perms::owner_read | fs::perms::group_read |
+                                    fs::perms::others_read);  // read-only: cannot be saved
+  EXPECT_EQ(Wait(Start(h.tool(), {"/R0"}, h.capture())), 1);
+  const std::string exchange = e2e::ReadBytes(h.exchange()).value_or("");
+  EXPECT_TRUE(tovrin_test::LeavesNothingToDraw(exchange)) << e2e::Show(exchange);
+  EXPECT_NE(exchange.find("x 0 0 500 500 x.dat"), std::string::npos) << e2e::Show(exchange);
+  const std::string err = h.err();
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+  EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+  EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(1));
+}
+
+// What may stand in the place of the save lock, tovrin.dat.lock: a lock file left by a saver of
+// another user is only opened for reading, which is all a lock needs, so it stops nothing unless
+// it may not even be read; a folder or a link of that name, or a lock file that may not be
+// opened, costs the line with a reason that names the lock file and says to delete it.
+TEST_F(NativeRun, WhatStandsInTheLocksPlaceIsNamedInTheMessage) {
+  ChildSetup s;
+  if (!Unprivileged(s)) GTEST_SKIP() << "running as root without a user \"nobody\" to drop to";
+  const struct {
+    const char* what;
+    bool drawn;
+    const char* said;  // in the complaint on standard error
+  } cases[] = {
+      {"another user's lock file, 0644", true, ""},
+      {"another user's lock file, 0600", false, "belongs to another user and may not be opened"},
+      {"a folder", false, "is a folder or a link, not a lock file; delete it"},
+      {"a link", false, "is a folder or a link, not a lock file; delete it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostFolder h;
+    e2e::WriteBytes(h.exchange(), HostExchange());
+    e2e::WriteBytes(h.settings(), Settings(3));
+    const fs::path lock = h.folder() / (h.settings().filename().string() + ".lock");
+    const std::string what = c.what;
+    if (what == "a folder") {
+      fs::create_directory(lock);
+    } else if (what == "a link") {
+      e2e::WriteBytes(h.folder().parent_path() / "elsewhere", "kept");
+      fs::create_symlink(h.folder().parent_path() / "elsewhere", lock);
+    } else {
+      // The test's own user's: another than the tool's only when the test drops to "nobody".
+      if (!s.dropPrivileges) continue;
+      e2e::WriteBytes(lock, "");
+      fs::permissions(lock, what.find("0644") != std::string::npos
+                                ? fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::group_read | fs::perms::others_read
+                                : fs::perms::owner_read | fs::perms::owner_write);
+    }
+    for (const fs::path& p : {h.exchange(), h.settings()})
+      fs::permissions(p, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                             ~fs::perms::others_exec);
+    h.OpenToOthers(fs::perms::all);
+    const int status = Wait(Start(h.tool(), {"/R0"}, h.capture(), s));
+    const std::string err = h.err();
+    if (c.drawn) {
+      EXPECT_EQ(status, 0) << err;
+      EXPECT_EQ(e2e::ReadBytes(h.exchange()), kNewExchange);
+      EXPECT_EQ(e2e::ReadBytes(h.settings()), SettingsAfter(3));
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("the lock file " + lock.string() + " " + c.said), std::string::npos) << err;
+    const std::string said =
+        tovrin_test::ErrorRecordText(e2e::ReadBytes(h.exchange()).value_or(""));
+    EXPECT_NE(said.find(lock.filename().string()), std::string::npos) << e2e::Show(said);
+    EXPECT_EQ(e2e::ReadBytes(h.settings()), Settings(3));
   }
 }
 

@@ -403,6 +403,69 @@ std::span<const TRecordKind> RecordRowKinds() {
   return kinds;
 }
 
+TRecordWriter RecordWriter(TRecordKind kind) {
+  // No default: a new kind is named here by the compiler until its writer is decided.
+  switch (kind) {
+    case TRecordKind::FileName:
+    case TRecordKind::AxisAngle:
+    case TRecordKind::LayerGroupScales:
+    case TRecordKind::SheetSize:
+    case TRecordKind::TextKindWidths:
+    case TRecordKind::TextKindHeights:
+    case TRecordKind::TextKindSpacings:
+    case TRecordKind::TextKindColours:
+    case TRecordKind::ColourTable:
+    case TRecordKind::LayerGroupName:
+    case TRecordKind::LayerName:
+    case TRecordKind::IndicatedPoint:
+    case TRecordKind::NextEntityPoint:
+    case TRecordKind::Block:  // blocks are the host's own: no command writes one back
+      return TRecordWriter::Host;
+    case TRecordKind::Note:
+    case TRecordKind::ErrorMessage:
+    case TRecordKind::DeleteSelection:
+    case TRecordKind::Repeat:
+    case TRecordKind::Chain:
+      return TRecordWriter::Tool;
+    case TRecordKind::None:
+    case TRecordKind::Empty:
+    case TRecordKind::SheetFlag:  // the replay writes it back when the host sent it
+    case TRecordKind::Area:       // S_Area
+    case TRecordKind::LayerGroup:
+    case TRecordKind::Layer:
+    case TRecordKind::Colour:
+    case TRecordKind::LineType:
+    case TRecordKind::LineWidth:
+    case TRecordKind::Font:
+    case TRecordKind::TextKind:
+    case TRecordKind::TextCc:
+    case TRecordKind::EntityMark:
+    case TRecordKind::PointColour:
+    case TRecordKind::PolylineStart:
+    case TRecordKind::DimensionStart:
+    case TRecordKind::GroupEnd:
+    case TRecordKind::Circle:
+    case TRecordKind::Arc:
+    case TRecordKind::Text:
+    case TRecordKind::Dimension:
+    case TRecordKind::Point:
+    case TRecordKind::Mark:
+    case TRecordKind::Solid2:
+    case TRecordKind::Solid3:
+    case TRecordKind::Solid4:
+    case TRecordKind::SolidC:
+    case TRecordKind::SolidE:
+    case TRecordKind::SolidO:
+    case TRecordKind::SolidG:
+    case TRecordKind::Line:
+    case TRecordKind::DimensionLine:
+    case TRecordKind::DimensionText:
+    case TRecordKind::EmptyOutput:  // the host's first line; a tool's when it has nothing to draw
+      return TRecordWriter::Both;
+  }
+  return TRecordWriter::Both;
+}
+
 const char* RecordKindName(TRecordKind kind) {
   switch (kind) {
     case TRecordKind::None:

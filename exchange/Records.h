@@ -142,6 +142,12 @@ class TRecordClassifier {
 // Text and Line, which a group makes Dimension and DimensionLine).
 std::span<const TRecordKind> RecordRowKinds();
 
+// Who writes a record: the host before a run (what it tells a tool of the drawing and of the
+// user's answers), a tool after it (what it tells the host besides drawing), or both (the host
+// hands a selection over in the same attribute and entity records that a tool writes back).
+enum class TRecordWriter : int32_t { Host, Tool, Both };
+TRecordWriter RecordWriter(TRecordKind kind);
+
 // Names for reports, in English: "line", "indicated point", "error message" ...
 const char* RecordKindName(TRecordKind kind);
 const char* FieldProblemText(TFieldProblemKind what);

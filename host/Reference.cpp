@@ -17,118 +17,113 @@ using K = JwwGaibu::TRecordKind;
 // An example of a record kind: a switch without a default, so that a kind added to the
 // library's grammar does not compile here until it has its example.
 std::optional<TRecordExample> Example(K kind) {
-  using W = TWriter;
   switch (kind) {
     case K::None:
     case K::Empty:
       return std::nullopt;
     case K::FileName:
-      return TRecordExample{kind, {u"file=C:\\図面\\1階平面図.jww"}, W::Host, ""};
+      return TRecordExample{kind, {u"file=C:\\図面\\1階平面図.jww"}, ""};
     case K::AxisAngle:
-      return TRecordExample{kind, {u"hk 30"}, W::Host, ""};
+      return TRecordExample{kind, {u"hk 30"}, ""};
     case K::LayerGroupScales:
-      return TRecordExample{kind,
-                            {u"hs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100"},
-                            W::Host,
-                            ""};
+      return TRecordExample{
+          kind, {u"hs 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100"}, ""};
     case K::SheetSize:
-      return TRecordExample{kind, {u"hzs 420 297"}, W::Host, ""};
+      return TRecordExample{kind, {u"hzs 420 297"}, ""};
     case K::TextKindWidths:
-      return TRecordExample{kind, {u"hcw 2 2.5 3 3.5 4 5 6 7 8 10"}, W::Host, ""};
+      return TRecordExample{kind, {u"hcw 2 2.5 3 3.5 4 5 6 7 8 10"}, ""};
     case K::TextKindHeights:
-      return TRecordExample{kind, {u"hch 2 2.5 3 3.5 4 5 6 7 8 10"}, W::Host, ""};
+      return TRecordExample{kind, {u"hch 2 2.5 3 3.5 4 5 6 7 8 10"}, ""};
     case K::TextKindSpacings:
-      return TRecordExample{kind, {u"hcd 0 0 0 0 0 0 0 0 0 0"}, W::Host, ""};
+      return TRecordExample{kind, {u"hcd 0 0 0 0 0 0 0 0 0 0"}, ""};
     case K::TextKindColours:
-      return TRecordExample{kind, {u"hcc 1 1 1 1 1 1 1 1 1 1"}, W::Host, ""};
+      return TRecordExample{kind, {u"hcc 1 1 1 1 1 1 1 1 1 1"}, ""};
     case K::SheetFlag:
-      return TRecordExample{kind, {u"bz"}, W::Host, ""};
+      return TRecordExample{kind, {u"bz"}, "S_EntAll"};
     case K::Area:
-      return TRecordExample{kind, {u"hn 0 0 420 297"}, W::Both, "S_Area"};
+      return TRecordExample{kind, {u"hn 0 0 420 297"}, "S_Area"};
     case K::ColourTable:
-      return TRecordExample{kind, {u"hrgb 0 255 65280 16711680 0 0 0 0"}, W::Host, ""};
+      return TRecordExample{kind, {u"hrgb 0 255 65280 16711680 0 0 0 0"}, ""};
     case K::LayerGroupName:
-      return TRecordExample{kind, {u"lgn1階"}, W::Host, ""};
+      return TRecordExample{kind, {u"lgn1階"}, ""};
     case K::LayerName:
-      return TRecordExample{kind, {u"lyn壁"}, W::Host, ""};
+      return TRecordExample{kind, {u"lyn壁"}, ""};
     case K::LayerGroup:
-      return TRecordExample{kind, {u"lg2"}, W::Both, "S_LGrp"};
+      return TRecordExample{kind, {u"lg2"}, "S_LGrp"};
     case K::Layer:
-      return TRecordExample{kind, {u"lyA"}, W::Both, "S_Lay"};
+      return TRecordExample{kind, {u"lyA"}, "S_Lay"};
     case K::Colour:
-      return TRecordExample{kind, {u"lc3"}, W::Both, "S_Col"};
+      return TRecordExample{kind, {u"lc3"}, "S_Col"};
     case K::LineType:
-      return TRecordExample{kind, {u"lt2"}, W::Both, "S_Ltp"};
+      return TRecordExample{kind, {u"lt2"}, "S_Ltp"};
     case K::LineWidth:
-      return TRecordExample{kind, {u"lw5"}, W::Both, "S_Wid"};
+      return TRecordExample{kind, {u"lw5"}, "S_Wid"};
     case K::Font:
-      return TRecordExample{kind, {u"cn\"$ＭＳ ゴシック"}, W::Both, "S_Font"};
+      return TRecordExample{kind, {u"cn\"$ＭＳ ゴシック"}, "S_Font"};
     case K::TextKind:
-      return TRecordExample{kind, {u"cn4"}, W::Both, "S_Mjs"};
+      return TRecordExample{kind, {u"cn4"}, "S_Mjs"};
     case K::TextCc:
-      return TRecordExample{kind, {u"cc0"}, W::Both, "S_Mbs"};
+      return TRecordExample{kind, {u"cc0"}, "S_Mbs"};
     case K::EntityMark:
-      return TRecordExample{kind, {u"z1"}, W::Both, "S_Attr"};
+      return TRecordExample{kind, {u"z1"}, "S_Attr"};
     case K::PointColour:
-      return TRecordExample{kind, {u"pn2"}, W::Both, "S_PCol"};
+      return TRecordExample{kind, {u"pn2"}, "S_PCol"};
     case K::PolylineStart:
-      return TRecordExample{kind, {u"pl"}, W::Both, "S_PLineStart"};
+      return TRecordExample{kind, {u"pl"}, "S_PLineStart"};
     case K::DimensionStart:
-      return TRecordExample{kind, {u"msg"}, W::Both, "S_Dim"};
+      return TRecordExample{kind, {u"msg"}, "S_Dim"};
     case K::GroupEnd:
-      return TRecordExample{kind, {u"#"}, W::Both, "S_PLineEnd"};
+      return TRecordExample{kind, {u"#"}, "S_PLineEnd"};
     case K::IndicatedPoint:
-      return TRecordExample{kind, {u"hp1- 10 20"}, W::Host, ""};
+      return TRecordExample{kind, {u"hp1- 10 20"}, ""};
     case K::NextEntityPoint:
-      return TRecordExample{kind, {u"hhp1ln"}, W::Host, ""};
+      return TRecordExample{kind, {u"hhp1ln"}, ""};
     case K::Circle:
-      return TRecordExample{kind, {u"ci 0 0 50"}, W::Both, "S_Circle"};
+      return TRecordExample{kind, {u"ci 0 0 50"}, "S_Circle"};
     case K::Arc:
-      return TRecordExample{kind, {u"ci 0 0 50 0 90 1 0"}, W::Both, "S_Arc"};
+      return TRecordExample{kind, {u"ci 0 0 50 0 90 1 0"}, "S_Arc"};
     case K::Text:
-      return TRecordExample{kind, {u"ch 10 20 1 0 \"通り芯"}, W::Both, "S_Text"};
+      return TRecordExample{kind, {u"ch 10 20 1 0 \"通り芯"}, "S_Text"};
     case K::Dimension:
-      return TRecordExample{
-          kind, {u"msg", u"0 0 1000 0", u"cs 500 10 1 0 \"1000"}, W::Both, "S_Dim"};
+      return TRecordExample{kind, {u"msg", u"0 0 1000 0", u"cs 500 10 1 0 \"1000"}, "S_Dim"};
     case K::Point:
-      return TRecordExample{kind, {u"pt 10 20"}, W::Both, "S_Ten"};
+      return TRecordExample{kind, {u"pt 10 20"}, "S_Ten"};
     case K::Mark:
-      return TRecordExample{kind, {u"pt 10 20 1 0 3"}, W::Both, "S_Mark"};
+      return TRecordExample{kind, {u"pt 10 20 1 0 3"}, "S_Mark"};
     case K::Block:
-      return TRecordExample{kind, {u"BL 10 20 扉"}, W::Host, ""};
+      return TRecordExample{kind, {u"BL 10 20 扉"}, ""};
     case K::Solid2:
-      return TRecordExample{kind, {u"sl 0 0 10 0"}, W::Both, "S_Solid2"};
+      return TRecordExample{kind, {u"sl 0 0 10 0"}, "S_Solid2"};
     case K::Solid3:
-      return TRecordExample{kind, {u"sl 0 0 10 0 5 8"}, W::Both, "S_Solid3"};
+      return TRecordExample{kind, {u"sl 0 0 10 0 5 8"}, "S_Solid3"};
     case K::Solid4:
-      return TRecordExample{kind, {u"sl 0 0 10 0 10 10 0 10"}, W::Both, "S_Solid4"};
+      return TRecordExample{kind, {u"sl 0 0 10 0 10 10 0 10"}, "S_Solid4"};
     case K::SolidC:
-      return TRecordExample{kind, {u"sc 0 0 5 1 0 0 360 0"}, W::Both, "S_SolidC"};
+      return TRecordExample{kind, {u"sc 0 0 5 1 0 0 360 0"}, "S_SolidC"};
     case K::SolidE:
-      return TRecordExample{kind, {u"se 0 0 5 1 0 0 360 0"}, W::Both, "S_SolidD"};
+      return TRecordExample{kind, {u"se 0 0 5 1 0 0 360 0"}, "S_SolidD"};
     case K::SolidO:
-      return TRecordExample{kind, {u"so 0 0 5 1 0 0 360 2"}, W::Both, "S_SolidO"};
+      return TRecordExample{kind, {u"so 0 0 5 1 0 0 360 2"}, "S_SolidO"};
     case K::SolidG:
-      return TRecordExample{kind, {u"sg 0 0 5 1 0 0 360 2"}, W::Both, "S_SolidG"};
+      return TRecordExample{kind, {u"sg 0 0 5 1 0 0 360 2"}, "S_SolidG"};
     case K::Line:
-      return TRecordExample{kind, {u"0 0 100 0"}, W::Both, "S_Line"};
+      return TRecordExample{kind, {u"0 0 100 0"}, "S_Line"};
     case K::DimensionLine:
-      return TRecordExample{kind, {u"msg", u"0 0 1000 0"}, W::Both, "S_Dim"};
+      return TRecordExample{kind, {u"msg", u"0 0 1000 0"}, "S_Dim"};
     case K::DimensionText:
-      return TRecordExample{
-          kind, {u"msg", u"0 0 1000 0", u"cs 500 10 1 0 \"", u"1000"}, W::Both, "S_Dim"};
+      return TRecordExample{kind, {u"msg", u"0 0 1000 0", u"cs 500 10 1 0 \"", u"1000"}, "S_Dim"};
     case K::Note:
-      return TRecordExample{kind, {u"h#3本の線を引きました"}, W::Tool, "S_Comment"};
+      return TRecordExample{kind, {u"h#3本の線を引きました"}, "S_Comment"};
     case K::ErrorMessage:
-      return TRecordExample{kind, {u"he 線が選択されていません"}, W::Tool, "S_Error"};
+      return TRecordExample{kind, {u"he 線が選択されていません"}, "S_Error"};
     case K::DeleteSelection:
-      return TRecordExample{kind, {u"hd"}, W::Tool, "S_Delete"};
+      return TRecordExample{kind, {u"hd"}, "S_Delete"};
     case K::Repeat:
-      return TRecordExample{kind, {u"hr"}, W::Tool, "SendMem(u\"hr\")"};
+      return TRecordExample{kind, {u"hr"}, "SendMem(u\"hr\")"};
     case K::Chain:
-      return TRecordExample{kind, {u"h/NEXT.BAT"}, W::Tool, "SendMem(u\"h/NEXT.BAT\")"};
+      return TRecordExample{kind, {u"h/NEXT.BAT"}, "SendMem(u\"h/NEXT.BAT\")"};
     case K::EmptyOutput:
-      return TRecordExample{kind, {u"hq"}, W::Both, ""};
+      return TRecordExample{kind, {u"hq"}, ""};
   }
   return std::nullopt;
 }
@@ -284,10 +279,11 @@ std::string ReferenceText() {
     std::string lines;
     for (std::size_t i = 0; i < e.lines.size(); ++i)
       lines += (i ? " / " : "") + Code(MyFunc::Utf16ToUtf8(e.lines[i]));
+    const JwwGaibu::TRecordWriter writer = JwwGaibu::RecordWriter(e.kind);
     out += "| " + std::string(JwwGaibu::RecordKindName(e.kind)) + " | " +
-           (e.writer == TWriter::Host   ? "the host"
-            : e.writer == TWriter::Tool ? "a tool"
-                                        : "both") +
+           (writer == JwwGaibu::TRecordWriter::Host   ? "the host"
+            : writer == JwwGaibu::TRecordWriter::Tool ? "a tool"
+                                                      : "both") +
            " | " + lines + " | " + Code(e.library) + " |\n";
   }
   out += kExamples;

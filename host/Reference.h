@@ -12,13 +12,9 @@
 
 namespace Host {
 
-// Who writes a record: the host before a run, a tool for the host after it, or both.
-enum class TWriter { Host, Tool, Both };
-
 struct TRecordExample {
   JwwGaibu::TRecordKind kind;
   std::vector<std::u16string_view> lines;  // the record's line last, the lines it needs before it
-  TWriter writer;
   std::string_view library;  // what writes it through the library ("S_Line"), empty for none
 };
 

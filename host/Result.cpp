@@ -27,30 +27,6 @@ std::u16string Shortened(std::u16string_view s) {
   return s.size() > 60 ? std::u16string(s.substr(0, 57)) + u"..." : std::u16string(s);
 }
 
-// Records of what the host writes before a run, which a tool has no reason to write back.
-bool IsHostInput(TRecordKind kind) {
-  switch (kind) {
-    case TRecordKind::FileName:
-    case TRecordKind::AxisAngle:
-    case TRecordKind::LayerGroupScales:
-    case TRecordKind::SheetSize:
-    case TRecordKind::TextKindWidths:
-    case TRecordKind::TextKindHeights:
-    case TRecordKind::TextKindSpacings:
-    case TRecordKind::TextKindColours:
-    case TRecordKind::Area:
-    case TRecordKind::ColourTable:
-    case TRecordKind::LayerGroupName:
-    case TRecordKind::LayerName:
-    case TRecordKind::IndicatedPoint:
-    case TRecordKind::NextEntityPoint:
-    case TRecordKind::Block:
-      return true;
-    default:
-      return false;
-  }
-}
-
 class Taker {
  public:
   explicit Taker(TResult& r) : r_(r) {}
@@ -116,7 +92,7 @@ class Taker {
           break;
       }
     }
-    if (taken && IsHostInput(rec.kind))
+    if (taken && JwwGaibu::RecordWriter(rec.kind) == JwwGaibu::TRecordWriter::Host)
       Add(number, TCode::X07,
           "\"" + Utf8(Shortened(line)) + "\" is a record of the host's own input (" +
               JwwGaibu::RecordKindName(rec.kind) + ")");

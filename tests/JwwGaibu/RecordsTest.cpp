@@ -352,5 +352,48 @@ TEST(RecordClassifier, AgreesWithTheReaderOnEveryFixture) {
   EXPECT_GT(texts, 0);
 }
 
+// What the library writes, with every output command and the replay of every kind, is never a
+// record that only the host writes: a tool that writes through the library hands the host nothing
+// of its own input back.
+TEST(RecordWriter, TheLibraryWritesNoRecordThatOnlyTheHostWrites) {
+  TJGdata d;
+  d.S_Init();
+  d.A_Line(0, 0, 10, 0);
+  d.A_Circle(0, 0, 5);
+  d.A_Arc(0, 0, 5, 0, 90, 1, 0);
+  d.A_Text(1, 0, 0, 1, 0, u"文字");
+  d.A_Ten(1, 1);
+  d.A_Mark(1, 1, 1, 0, 3);
+  d.A_Dim(0, 0, 10, 0, 5, 1, 1, 0, u"10");
+  d.A_Solid2(0, 0, 1, 0);
+  d.A_Solid3(0, 0, 1, 0, 0, 1);
+  d.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1);
+  d.A_SolidC(0, 0, 1, 1, 0, 0, 360, 0);
+  d.A_SolidD(0, 0, 1, 1, 0, 0, 360, 0);
+  d.A_SolidO(0, 0, 2, 1, 0, 0, 360, 1);
+  d.A_SolidG(0, 0, 2, 1, 0, 0, 360, 1);
+  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  d.S_PLineStart();
+  d.S_PLineSet(0, 0, 1, 1);
+  d.S_PLineEnd();
+  d.S_Area();
+  d.S_Comment(u"メモ");
+  d.S_Error(u"エラー");
+  d.S_Delete();
+  TRecordClassifier classify;
+  std::set<TRecordWriter> writers;
+  for (int32_t i = 0; i < d.t_MemN; ++i) {
+    const TRecord r = classify.Next(d.t_Mem[static_cast<std::size_t>(i)]);
+    EXPECT_NE(RecordWriter(r.kind), TRecordWriter::Host)
+        << MyFunc::Utf16ToUtf8(d.t_Mem[static_cast<std::size_t>(i)]);
+    writers.insert(RecordWriter(r.kind));
+  }
+  EXPECT_EQ(writers, (std::set<TRecordWriter>{TRecordWriter::Tool, TRecordWriter::Both}));
+  // And what only the host writes.
+  for (const char16_t* host : {u"hk 30", u"hp1 0 0", u"hhp1ln", u"file=C:\\a.jww", u"BL 1 1 扉"})
+    EXPECT_EQ(RecordWriter(ClassifyRecord(host).kind), TRecordWriter::Host)
+        << MyFunc::Utf16ToUtf8(host);
+}
+
 }  // namespace
 }  // namespace JwwGaibu

@@ -359,13 +359,17 @@ void KeepRun(const fs::path& out, const std::string& before,
 }
 
 // What a result that the host takes comes to, for the verdict.
-std::string DrawnText(const JwwGaibu::TJGdata& drawn, const TResult& result,
-                      const THostFile& sent) {
+std::string DrawnText(const JwwGaibu::TJGdata& drawn, const TResult& result, const THostFile& sent,
+                      const TLaunched& run) {
   const std::string kinds = Kinds(drawn);
   std::string text = !kinds.empty()        ? "drawn: " + kinds
                      : result.records == 0 ? "taken: the exchange file after the run holds no "
                                              "record; the host draws nothing"
                                            : "taken: the host draws nothing";
+  // Nothing to draw after a failed program (a script that stopped with an error behind "> file")
+  // is most often that failure: say so where the author looks.
+  if (kinds.empty() && run.statusKnown && run.status != 0)
+    text += " (the batch file ended with status " + std::to_string(run.status) + ")";
   if (result.deletesSelection)
     text +=
         "; hd deletes the " + Count(sent.selected.size(), "selected entity", "selected entities");
@@ -442,7 +446,7 @@ TPlayReport Play(const TRunRequest& request) {
   report.verdict =
       Judge(reg, *sent, report.run, report.result, expectation, request.launch.timeout);
   if (report.verdict.outcome == TOutcome::Drawn)
-    report.verdict.text = DrawnText(drawn, report.result, *sent);
+    report.verdict.text = DrawnText(drawn, report.result, *sent, report.run);
   return report;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Short runs of every fuzz target, for CI: builds the fuzz preset (clang, libFuzzer, ASan, UBSan)
-# and runs each target for TOVRIN_FUZZ_SECONDS (default 60) on its starting corpus and dictionary.
+# and runs each target for TOVRIN_FUZZ_SECONDS (default 60) on its starting corpus and dictionary,
+# two targets at a time.
 # The same script makes the long runs: TOVRIN_FUZZ_SECONDS=1800 scripts/fuzz-smoke.sh exchange;
 # TOVRIN_FUZZ_ARGS adds libFuzzer options (say -max_len=16384). The corpus grows in
 # build/fuzz/smoke/corpus from one run to the next.
@@ -44,26 +45,50 @@ while IFS= read -r -d '' f; do
   done
 done < <(find tests/data -type f ! -name '.*' -print0 | sort -z)
 
-failed=()
-for t in "${targets[@]}"; do
+# One target's run; its exit status goes into $work/<target>.status.
+fuzz_one() {
+  local t=$1 seeds corpus status=0
   case "$t" in
     exchange | settings) seeds=(fuzz/corpus/"$t" tests/data) ;;
     numbers) seeds=(fuzz/corpus/numbers) ;;
     linerun) seeds=(fuzz/corpus/linerun "$seeds_linerun") ;;
-    *) echo "fuzz-smoke.sh: unknown target $t" >&2; exit 2 ;;
   esac
   corpus="$work/corpus/$t"
   mkdir -p "$corpus"
-  log="$work/$t.log"
-  status=0
   # -timeout and -rss_limit_mb make a slow or greedy input a finding like a crash.
   "build/fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -dict="fuzz/$t.dict" -artifact_prefix="$work/artifacts/$t-" -print_final_stats=1 \
-    ${TOVRIN_FUZZ_ARGS:-} "$corpus" "${seeds[@]}" >"$log" 2>&1 || status=$?
+    ${TOVRIN_FUZZ_ARGS:-} "$corpus" "${seeds[@]}" >"$work/$t.log" 2>&1 || status=$?
+  echo "$status" >"$work/$t.status"
+}
+
+for t in "${targets[@]}"; do
+  case "$t" in
+    exchange | settings | numbers | linerun) ;;
+    *) echo "fuzz-smoke.sh: unknown target $t" >&2; exit 2 ;;
+  esac
+done
+# The targets are single processes: two run side by side on two cores, each for its full time.
+running=0
+for t in "${targets[@]}"; do
+  rm -f "$work/$t.status"
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  fuzz_one "$t" &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+for t in "${targets[@]}"; do
+  log="$work/$t.log"
+  status=$(cat "$work/$t.status" 2>/dev/null || echo "?")
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
   rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")
-  if [ "$status" -eq 0 ]; then
+  if [ "$status" = 0 ]; then
     echo "fuzz_$t: ${runs:-?} runs in ${seconds} s (${rate:-?}/s), peak ${rss:-?} MB, no finding"
   else
     echo "fuzz_$t: FINDING (exit status $status); log $log, input in $work/artifacts:"

@@ -13,8 +13,17 @@ cd "$(dirname "$0")/.."
 if [ "${1:-}" != --on-screen ]; then
   scripts/setup.sh windows
 
+  # The end-to-end tables are native programs that start the tool the way the host does (the line
+  # runs) or through tovrin-host (the registration files); here they start tovrin.exe through Wine.
+  # The same tovrin-host makes the Windows build's registration files, which spares that build one
+  # of its own.
+  echo "== native end-to-end harness and tovrin-host"
+  scripts/setup.sh build
+  cmake --preset native >/dev/null
+  cmake --build --preset native -j "$(nproc 2>/dev/null || echo 2)" --target test_e2e test_registration tovrin-host
+
   echo "== windows build (mingw-w64)"
-  cmake --preset windows >/dev/null
+  cmake --preset windows -DTOVRIN_HOST_COMMAND="$PWD/build/native/host/tovrin-host" >/dev/null
   cmake --build --preset windows
 
   exe=build/windows/tool/tovrin.exe
@@ -37,13 +46,6 @@ if [ "${1:-}" != --on-screen ]; then
     echo "tovrin.exe imports functions that Windows 7 lacks:" $newer >&2
     exit 1
   fi
-
-  # The end-to-end tables are native programs that start the tool the way the host does (the line
-  # runs) or through tovrin-host (the registration files); here they start tovrin.exe through Wine.
-  echo "== native end-to-end harness and tovrin-host"
-  scripts/setup.sh build
-  cmake --preset native >/dev/null
-  cmake --build --preset native -j "$(nproc 2>/dev/null || echo 2)" --target test_e2e test_registration tovrin-host
 
   # A tool of one's own for Windows, as docs/tool-authors.md builds it: the Windows build of the
   # package installed, the example configured with the installed toolchain file and the prefix in

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "Play.h"
+#include "Text.h"
 
 namespace Host {
 
@@ -63,13 +64,7 @@ std::string HelpText() {
       "check and run the registration files (batch files) through which the host starts a tool.\n";
   for (const TCommandInfo& c : kCommands) {
     out += "\ntovrin-host " + std::string(c.usage) + "\n";
-    std::string_view s = c.summary;
-    for (;;) {
-      const std::size_t nl = s.find('\n');
-      out += "    " + std::string(s.substr(0, nl)) + "\n";
-      if (nl == std::string_view::npos) break;
-      s.remove_prefix(nl + 1);
-    }
+    out += Indented(c.summary, "    ");
     if (!c.options.empty()) out += Cli::Help(c.options, 4, 27);
   }
   out +=

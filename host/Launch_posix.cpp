@@ -19,6 +19,7 @@
 #include "CommandLine.h"
 #include "Launch.h"
 #include "MyFunc.h"
+#include "Text.h"
 #include "TextFile.h"
 
 namespace Host {
@@ -219,16 +220,8 @@ TLaunched RunNative(const std::u16string& bat, const std::vector<std::u16string>
     return out;
   }
   TInterpreterSetup setup;
-  std::size_t start = 0;
-  while (start < bytes->size()) {
-    const std::size_t end = bytes->find('\n', start);
-    std::string raw =
-        bytes->substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  for (const std::string_view raw : LinesOf(*bytes))
     setup.lines.push_back(MyFunc::DecodeCodePage(raw, MyFunc::CodePage::Cp932));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
   setup.batPath = bat;
   setup.args = args;
   setup.cwd = cwd;

@@ -163,21 +163,8 @@ std::string DescribeDrawn(const TResult& r, const JwwGaibu::TJGdata& drawn, cons
 // The first line where two exchange files differ, or empty when they are the same bytes.
 std::string FirstDifference(const std::string& expected, const std::string& got) {
   if (expected == got) return "";
-  auto lines = [](const std::string& s) {
-    std::vector<std::string> v;
-    std::size_t from = 0;
-    while (from < s.size()) {
-      std::size_t end = s.find('\n', from);
-      if (end == std::string::npos) end = s.size();
-      std::string line = s.substr(from, end - from);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      v.push_back(std::move(line));
-      from = end + 1;
-    }
-    return v;
-  };
-  const auto a = lines(expected), b = lines(got);
-  auto shown = [](const std::string& line) {
+  const auto a = LinesOf(expected), b = LinesOf(got);
+  auto shown = [](std::string_view line) {
     std::u16string text;
     std::size_t bad = 0;
     if (!MyFunc::DecodeUtf8Strict(line, text, bad))
@@ -473,17 +460,8 @@ std::string ReportText(const TPlayReport& r) {
     }
     if (!r.run.output.empty()) {
       out += "  the batch file printed:\n";
-      std::size_t from = 0;
-      const std::string& o = r.run.output;
-      while (from < o.size()) {
-        std::size_t end = o.find('\n', from);
-        std::string line =
-            o.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out += "    | " + line + "\n";
-        if (end == std::string::npos) break;
-        from = end + 1;
-      }
+      for (const std::string_view line : LinesOf(r.run.output))
+        out.append("    | ").append(line) += '\n';
     }
     // Only a batch file that ended by itself has an exit status to tell.
     if (r.run.ran && r.run.statusKnown && !r.run.timedOut &&

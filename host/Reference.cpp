@@ -7,6 +7,7 @@
 #include "Directives.h"
 #include "Findings.h"
 #include "MyFunc.h"
+#include "Text.h"
 
 namespace Host {
 
@@ -181,17 +182,6 @@ std::string Code(std::string_view s) {
   return s.empty() ? "" : "`" + Cell(s) + "`";
 }
 
-std::string Lines(std::string_view text, const char* indent) {
-  std::string out;
-  for (;;) {
-    const std::size_t nl = text.find('\n');
-    out += indent + std::string(text.substr(0, nl)) + "\n";
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
-  }
-  return out;
-}
-
 std::string Joined(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -222,7 +212,7 @@ std::string ReferenceText() {
       "\n"
       "## Commands\n";
   for (const TCommandInfo& c : CommandTable()) {
-    out += "\n### `tovrin-host " + std::string(c.usage) + "`\n\n" + Lines(c.summary, "");
+    out += "\n### `tovrin-host " + std::string(c.usage) + "`\n\n" + Indented(c.summary, "");
     if (c.options.empty()) continue;
     out += "\n| option | what it does |\n| --- | --- |\n";
     for (const Cli::TOption& o : c.options)

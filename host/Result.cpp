@@ -18,11 +18,6 @@ namespace {
 using JwwGaibu::TFieldProblemKind;
 using JwwGaibu::TRecordKind;
 
-std::u16string Trimmed(std::u16string_view s) {
-  while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);
-  return std::u16string(s);
-}
-
 std::u16string Shortened(std::u16string_view s) {
   return s.size() > 60 ? std::u16string(s.substr(0, 57)) + u"..." : std::u16string(s);
 }
@@ -37,10 +32,10 @@ class Taker {
     ++r_.records;
     switch (rec.kind) {
       case TRecordKind::Note:
-        r_.notes.push_back(Trimmed(rec.text));
+        r_.notes.push_back(std::u16string(TrimLeft(rec.text)));
         return;
       case TRecordKind::ErrorMessage:
-        r_.errors.push_back(Trimmed(rec.text));
+        r_.errors.push_back(std::u16string(TrimLeft(rec.text)));
         return;
       case TRecordKind::DeleteSelection:
         r_.deletesSelection = true;

@@ -678,6 +678,16 @@ bool VisitEnt(TJGdata& d, const TJwwEntNo& e, F&& f) {
   return detail::VisitEntOf(d, e, f);
 }
 
+// A visitor made of one lambda per record type, for VisitEnt: a record type that none of them
+// takes does not compile, so a new kind cannot be missed.
+//   VisitEnt(jg, e, Overloaded{[](TEntKind, const TJwwEntLine& l) { ... }, ...});
+template <typename... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
 // Every entity in the order of the order list, as VisitEnt gives it; entries that point at no
 // entity are left out.
 template <typename F>

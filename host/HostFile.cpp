@@ -35,13 +35,6 @@ std::u16string Num(double v) {
   return MyFunc::FloatToText(v);
 }
 
-template <typename... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 // The points that bound an entity: its ends, corners, or (for round ones) points around it. A
 // kind of record without an overload here does not compile.
 std::vector<TPoint> Outline(const TJGdata& d, const JwwGaibu::TJwwEntNo& e) {

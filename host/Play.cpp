@@ -31,10 +31,6 @@ std::string Pt(double x, double y) {
   return "(" + Num(x) + ", " + Num(y) + ")";
 }
 
-std::string Count(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string Attributes(const JwwGaibu::TJwwEntAttr& a, bool lineType) {
   char hex[2][16];
   std::snprintf(hex[0], sizeof hex[0], "%X", static_cast<unsigned>(a.LGrp));
@@ -45,13 +41,6 @@ std::string Attributes(const JwwGaibu::TJwwEntAttr& a, bool lineType) {
   s += ", width " + std::to_string(a.Wid);
   return s;
 }
-
-template <typename... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 // One entity as the report lists it.
 std::string Entity(const JwwGaibu::TJGdata& d, const JwwGaibu::TJwwEntNo& e) {

@@ -11,10 +11,6 @@ namespace Host {
 
 namespace {
 
-std::string Count(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string Selection(const TSection& s) {
   std::string r;
   switch (s.SelectionOrDefault()) {

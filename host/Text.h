@@ -64,6 +64,11 @@ inline std::string Indented(std::string_view text, std::string_view indent) {
   return out;
 }
 
+// "1 record", "3 records".
+inline std::string Count(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 // A text for a message, in UTF-8.
 inline std::string Utf8(std::u16string_view s) {
   return MyFunc::Utf16ToUtf8(s);
